@@ -1,0 +1,227 @@
+#include "element_record.hpp"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kExitFloatingPoint = 3;
+
+// Ends the run on a floating-point condition. std::exit writes out and closes
+// every open stream, so the report keeps each line written before this point.
+[[noreturn]] void failFloatingPoint(const char* condition)
+{
+    std::fputs("Floating point error: ", stderr);
+    std::fputs(condition, stderr);  // no line end: scripts compare the exact bytes
+    std::exit(kExitFloatingPoint);
+}
+
+// Every double the record stores passes here. `exactIsNonzero` says the exact
+// result was nonzero, so a stored zero means it underflowed all the way.
+double checkStored(double stored, bool exactIsNonzero)
+{
+    if (std::isnan(stored))
+        failFloatingPoint("Domain.");
+    if (std::isinf(stored))
+        failFloatingPoint("Overflow.");
+    if (stored == 0.0 ? exactIsNonzero : std::fabs(stored) < DBL_MIN)
+        failFloatingPoint("Underflow.");  // no subnormal is ever stored
+    return stored;
+}
+
+// The six white-space characters of a field: blank, \t, \n, \v, \f, \r.
+bool isWhite(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// The terminator, and any byte outside 7-bit ASCII, ends a field's text.
+bool endsText(unsigned char c) { return c == 0 || c >= 0x80; }
+
+// Up to 15 significant digits and a power of ten up to 22 make the classic
+// exact case: both operands are exact doubles, so one multiplication or
+// division rounds once, to the nearest. Only where doubles are evaluated as
+// doubles (no x87 excess precision).
+constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
+constexpr int kExactDigits = 15;
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+
+// A field holds at most 80 characters, so at most 80 significant digits.
+constexpr int kMaxDigits = static_cast<int>(kLineBufferSize);
+
+// The nearest double to digits[0..count) times 10^power, the digits without
+// leading zeros. The caller has kept the value between 1e-306 and 1e307.
+double nearestDouble(const char* digits, int count, int power)
+{
+    if (kDoubleEvaluation && count <= kExactDigits && power >= -kMaxExactPower &&
+        power <= kMaxExactPower) {
+        std::uint64_t whole = 0;
+        for (int i = 0; i < count; ++i)
+            whole = whole * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+        const double w = static_cast<double>(whole);  // exact: below 2^53
+        return power >= 0 ? w * kExactPowers[power] : w / kExactPowers[-power];
+    }
+    // Everything else goes through the library's correctly rounded reader,
+    // on a text that holds nothing it could read otherwise than we mean.
+    char text[kMaxDigits + 8];
+    std::memcpy(text, digits, static_cast<std::size_t>(count));
+    char* end = text + count;
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, power).ptr;
+    double value = 0.0;
+    std::from_chars(text, end, value);
+    return value;
+}
+
+}  // namespace
+
+double parseNumber(const LineBuffer& line, std::size_t start)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data()) + start;
+    const auto* const last = reinterpret_cast<const unsigned char*>(line.data()) + line.size();
+    // The end of the buffer counts as a terminator too.
+    auto at = [&](const unsigned char* q) -> unsigned char { return q < last ? *q : 0; };
+
+    while (isWhite(at(p)))
+        ++p;
+    bool negative = false;
+    if (at(p) == '+' || at(p) == '-') {
+        negative = at(p) == '-';
+        ++p;
+    }
+
+    // The significand, kept as its significant digits and the decimal
+    // exponent `magnitude` with value = 0.d1d2d3... x 10^magnitude.
+    char digits[kMaxDigits];
+    int count = 0;
+    int magnitude = 0;
+    bool anyDigit = false;
+    bool afterPoint = false;
+    for (;; ++p) {
+        const unsigned char c = at(p);
+        if (isDigit(c)) {
+            anyDigit = true;
+            if (c == '0' && count == 0) {
+                if (afterPoint)
+                    --magnitude;  // a leading zero behind the point
+                continue;
+            }
+            if (count < kMaxDigits)
+                digits[count++] = static_cast<char>(c);
+            if (!afterPoint)
+                ++magnitude;
+        } else if (c == '.' && !afterPoint) {
+            afterPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (anyDigit && (at(p) == 'e' || at(p) == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (at(p) == '+' || at(p) == '-') {
+            negativeExponent = at(p) == '-';
+            ++p;
+        }
+        int exponent = 0;  // a letter with no digit behind it is exponent 0
+        for (; isDigit(at(p)); ++p) {
+            exponent = exponent * 10 + (at(p) - '0');
+            if (exponent > 9999)
+                exponent = 9999;  // its magnitude stops growing there
+        }
+        magnitude += negativeExponent ? -exponent : exponent;
+    }
+
+    double value = 0.0;  // no digit, or zeros only
+    if (count > 0) {
+        while (digits[count - 1] == '0')
+            --count;  // trailing zeros say nothing the magnitude does not
+        if (magnitude >= 308)
+            value = DBL_MAX;  // 1e307 or more: 0.d1... x 10^308 and up
+        else if (magnitude > -306)
+            value = nearestDouble(digits, count, magnitude - count);
+        // below 1e-306 (magnitude -306 and down) the value is zero
+    }
+    return negative ? -value : value;
+}
+
+Word parseWord(const LineBuffer& line, std::size_t start, std::size_t maxCount)
+{
+    Word word{};
+    std::size_t at = start;
+    while (at < line.size() && isWhite(static_cast<unsigned char>(line[at])))
+        ++at;
+    std::size_t length = 0;
+    while (length < maxCount && at < line.size()) {
+        const auto c = static_cast<unsigned char>(line[at]);
+        if (endsText(c) || isWhite(c))
+            break;
+        word[length++] = line[at++];
+    }
+    return word;
+}
+
+void cutIdentity(LineBuffer& line, ElementRecord& record)
+{
+    line[7] = '\0';   // column 8, classification: the catalog number cannot run on into it
+    line[68] = '\0';  // column 69, checksum: nor the element set number into it
+    record.catalogId = parseWord(line, 2, 5);    // columns 3-7
+    record.elementSet = parseWord(line, 64, 3);  // columns 65-68, a fourth digit is dropped
+}
+
+void cutEpoch(LineBuffer& line, ElementRecord& record)
+{
+    // The two year digits are read as one number: copy them to the front,
+    // over the line number and the start of the catalog number (already cut).
+    line[0] = line[18];
+    line[1] = line[19];
+    line[2] = '\0';
+    record.epochYear = parseNumber(line, 0);  // columns 19-20
+    line[32] = '\0';                          // column 33, blank
+    record.epochDay = parseNumber(line, 20);  // columns 21-32, days
+    line[43] = '\0';                          // column 44, blank
+    record.drag = parseNumber(line, 33);      // columns 34-43, revolutions per day per day
+}
+
+void cutElements(LineBuffer& line, ElementRecord& record)
+{
+    line[16] = '\0';                              // column 17, blank
+    record.inclination = parseNumber(line, 8);    // columns 9-16, degrees
+    line[25] = '\0';                              // column 26, blank
+    record.raOfNode = parseNumber(line, 17);      // columns 18-25, degrees
+    line[33] = '\0';                              // column 34, blank
+    const double digits = parseNumber(line, 26);  // columns 27-33
+    record.eccentricity = checkStored(digits * kEccentricityScale, digits != 0.0);
+    line[42] = '\0';                                // column 43, blank
+    record.argumentPerigee = parseNumber(line, 34);  // columns 35-42, degrees
+    line[51] = '\0';                                // column 52, blank
+    record.meanAnomaly = parseNumber(line, 43);     // columns 44-51, degrees
+    // The revolution number abuts the mean motion: copy it out, as it stands,
+    // before the mean motion's terminator lands on its first character.
+    record.epochRevolution = Word{};
+    for (std::size_t i = 0; i < 5 && line[63 + i] != '\0'; ++i)
+        record.epochRevolution[i] = line[63 + i];  // columns 64-68
+    line[63] = '\0';
+    record.meanMotion = parseNumber(line, 52);  // columns 53-63, revolutions per day
+}
+
+void deriveSizes(ElementRecord& record)
+{
+    const double n = record.meanMotion;
+    if (n == 0.0)
+        failFloatingPoint("Singularity (or div by zero).");
+    // Two divisions, not one by n * n: n * n alone would overflow or
+    // underflow for mean motions whose quotient is an ordinary double.
+    double quotient = checkStored(kSemimajorConstant / n, true);
+    quotient = checkStored(quotient / n, true);
+    const double axis = checkStored(std::pow(quotient, kOneThird), true);
+    record.semimajorAxis = axis;
+    const double e = record.eccentricity;
+    record.apogeeHeight = checkStored(((1.0 + e) * axis) - kEarthRadiusKm, false);
+    record.perigeeHeight = checkStored(((1.0 - e) * axis) - kEarthRadiusKm, false);
+}

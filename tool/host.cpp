@@ -1,0 +1,19 @@
+#include "host.hpp"
+
+#include <sys/stat.h>
+
+bool isDirectory(std::FILE* file)
+{
+    struct stat status {};
+    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool isSameRegularFile(std::FILE* input, const char* outputName)
+{
+    struct stat in {};
+    struct stat out {};
+    if (fstat(fileno(input), &in) != 0 || stat(outputName, &out) != 0)
+        return false;  // an output that does not exist yet cannot be the input
+    return S_ISREG(in.st_mode) && S_ISREG(out.st_mode) && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}

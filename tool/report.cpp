@@ -1,0 +1,364 @@
+#include "report.hpp"
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;  // 128 bits: a 53-bit significand times 5^18
+
+// clang-format off
+constexpr std::uint64_t kPowersOfTen[] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
+constexpr std::uint64_t kPowersOfFive[] = {
+    1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL,
+    1953125ULL, 9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL,
+    30517578125ULL, 152587890625ULL, 762939453125ULL, 3814697265625ULL};
+// clang-format on
+constexpr int kMaxDigits = 18;  // significant digits in any text
+constexpr double kExponentFormFrom = 1e18;  // exact as a double
+
+// A finite positive double as significand x 2^exponent.
+struct Binary {
+    std::uint64_t significand;  // below 2^53
+    int exponent;
+};
+
+Binary decompose(double magnitude)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
+    if (biased == 0)
+        return {fraction, -1074};  // subnormal
+    return {fraction | (1ULL << 52), biased - 1075};
+}
+
+int bitLength(Wide n)
+{
+    const auto high = static_cast<std::uint64_t>(n >> 64);
+    const auto low = static_cast<std::uint64_t>(n);
+    if (high != 0)
+        return 128 - __builtin_clzll(high);
+    return low != 0 ? 64 - __builtin_clzll(low) : 0;
+}
+
+// n / 2^shift rounded to nearest, an exact half to the even neighbour.
+Wide roundShiftRight(Wide n, int shift)
+{
+    if (shift <= 0)
+        return n;
+    if (shift >= 128)
+        return 0;  // n < 2^96 here: well below one half
+    const Wide quotient = n >> shift;
+    const Wide rest = n & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    return (rest > half || (rest == half && (quotient & 1) != 0)) ? quotient + 1 : quotient;
+}
+
+// The decimal digits of n, written so that they end at `end`; returns their start.
+char* writeDigits(std::uint64_t n, char* end)
+{
+    do {
+        *--end = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return end;
+}
+
+// |x| x 10^decimals rounded first to a 64-bit significand, then to an integer,
+// both to nearest with halves to even; decimals is at most 18 - E, so the
+// result is below 10^18.
+std::uint64_t scaleAndRound(double magnitude, int decimals)
+{
+    const Binary b = decompose(magnitude);
+    Wide product = Wide{b.significand} * kPowersOfFive[decimals];  // times 2^(exponent + decimals)
+    int shift = b.exponent + decimals;
+    const int excess = bitLength(product) - 64;
+    if (excess > 0) {
+        product = roundShiftRight(product, excess);
+        shift += excess;
+    }
+    if (shift >= 0)
+        return static_cast<std::uint64_t>(product << shift);
+    return static_cast<std::uint64_t>(roundShiftRight(product, -shift));
+}
+
+// Fixed form, for 0 < |x| < 10^18: Q = min(P, 18 - E) decimals.
+char* writeFixed(double magnitude, int decimals, char* out)
+{
+    int digitsBeforePoint = 0;  // E when |x| >= 1; below 1 every decimal fits
+    while (digitsBeforePoint < kMaxDigits &&
+           magnitude >= static_cast<double>(kPowersOfTen[digitsBeforePoint]))
+        ++digitsBeforePoint;
+    const int shown = decimals < kMaxDigits - digitsBeforePoint ? decimals
+                                                                : kMaxDigits - digitsBeforePoint;
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = writeDigits(scaleAndRound(magnitude, shown), end);
+    while (end - first < shown + 1)
+        *--first = '0';  // exactly one 0 before the point
+    const std::size_t whole = static_cast<std::size_t>(end - first - shown);
+    std::memcpy(out, first, whole);
+    out += whole;
+    if (shown > 0) {
+        *out++ = '.';
+        std::memcpy(out, first + whole, static_cast<std::size_t>(shown));
+        out += shown;
+    }
+    return out;
+}
+
+// An integer of up to 1024 bits, least significant 32-bit limb first.
+struct BigInteger {
+    std::uint32_t limbs[34];
+    int count;
+};
+
+// Divides in place; returns the remainder.
+std::uint32_t divideBy(BigInteger& n, std::uint32_t divisor)
+{
+    std::uint64_t rest = 0;
+    for (int i = n.count - 1; i >= 0; --i) {
+        const std::uint64_t part = (rest << 32) | n.limbs[i];
+        n.limbs[i] = static_cast<std::uint32_t>(part / divisor);
+        rest = part % divisor;
+    }
+    while (n.count > 0 && n.limbs[n.count - 1] == 0)
+        --n.count;
+    return static_cast<std::uint32_t>(rest);
+}
+
+// floor(|x| / 10^power) when it fits in 64 bits (else UINT64_MAX), and
+// whether anything was left over.
+std::uint64_t divideByPowerOfTen(const Binary& b, int power, bool& inexact)
+{
+    BigInteger n{};
+    // |x| = significand x 2^exponent, exponent >= 0 from 10^18 up.
+    const int limb = b.exponent / 32;
+    const int bit = b.exponent % 32;
+    const Wide shifted = Wide{b.significand} << bit;
+    for (int i = 0; i < 4; ++i)
+        n.limbs[limb + i] = static_cast<std::uint32_t>(shifted >> (32 * i));
+    n.count = limb + 4;
+    inexact = false;
+    for (; power > 0; power -= 9) {
+        const int step = power < 9 ? power : 9;
+        inexact |= divideBy(n, static_cast<std::uint32_t>(kPowersOfTen[step])) != 0;
+    }
+    while (n.count > 0 && n.limbs[n.count - 1] == 0)
+        --n.count;
+    if (n.count > 2)
+        return UINT64_MAX;
+    return (static_cast<std::uint64_t>(n.count > 1 ? n.limbs[1] : 0) << 32) |
+           (n.count > 0 ? n.limbs[0] : 0);
+}
+
+// Exponent form, for |x| >= 10^18: the 18 leading digits of the exact value,
+// rounded to nearest with halves to even, "d.ddddddddddddddddde+XXX". This
+// skips the 64-bit rounding of the fixed form, which may differ only in the
+// last digit and only within 2^-64 of a half.
+char* writeExponent(double magnitude, char* out)
+{
+    const Binary b = decompose(magnitude);
+    // E from the binary exponent, then corrected: 19 digits must come out.
+    int digitCount = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    std::uint64_t nineteen = 0;
+    bool inexact = false;
+    for (;;) {
+        nineteen = divideByPowerOfTen(b, digitCount - 19, inexact);
+        if (nineteen >= kPowersOfTen[19] || nineteen == UINT64_MAX)
+            ++digitCount;
+        else if (nineteen < kPowersOfTen[18])
+            --digitCount;
+        else
+            break;
+    }
+    const std::uint64_t last = nineteen % 10;
+    std::uint64_t leading = nineteen / 10;
+    if (last > 5 || (last == 5 && (inexact || (leading & 1) != 0)))
+        ++leading;
+    if (leading == kPowersOfTen[18]) {  // 999...95 and up carried into a new digit
+        leading = kPowersOfTen[17];
+        ++digitCount;
+    }
+    char digits[20];
+    char* const first = writeDigits(leading, digits + sizeof digits);
+    *out++ = first[0];
+    *out++ = '.';
+    std::memcpy(out, first + 1, kMaxDigits - 1);
+    out += kMaxDigits - 1;
+    const int exponent = digitCount - 1;  // 18 to 308
+    *out++ = 'e';
+    *out++ = '+';
+    *out++ = static_cast<char>('0' + exponent / 100);
+    *out++ = static_cast<char>('0' + exponent / 10 % 10);
+    *out++ = static_cast<char>('0' + exponent % 10);
+    return out;
+}
+
+// One write's worth of report text, put together before it goes out in one
+// call. A block of thirteen lines takes fewer than 800 characters.
+struct ReportText {
+    char chars[1024];  // left uninitialised: only the first `length` count
+    std::size_t length = 0;
+};
+
+void putChars(ReportText& text, const char* chars, std::size_t count)
+{
+    std::memcpy(text.chars + text.length, chars, count);
+    text.length += count;
+}
+
+// A label or unit, never holding a line feed.
+template <std::size_t N>
+void putLabel(ReportText& text, const char (&label)[N])
+{
+    putChars(text, label, N - 1);
+}
+
+void putLineEnd(ReportText& text) { putLabel(text, "\r\n"); }
+
+// Text from the input, up to its terminator: a line feed in it is stored as
+// CR LF; every other byte as it is.
+void putText(ReportText& text, const char* chars, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (chars[i] == '\n')
+            text.chars[text.length++] = '\r';
+        text.chars[text.length++] = chars[i];
+    }
+}
+
+void putBlanks(ReportText& text, std::size_t count)
+{
+    std::memset(text.chars + text.length, ' ', count);
+    text.length += count;
+}
+
+// A word right-aligned in at least `width` characters; never cut.
+void putWord(ReportText& text, const Word& word, std::size_t width)
+{
+    const std::size_t length = std::strlen(word.data());
+    if (length < width)
+        putBlanks(text, width - length);
+    putText(text, word.data(), length);
+}
+
+// A number right-aligned in at least `width` characters; never cut.
+void putNumber(ReportText& text, double value, std::size_t width, int decimals)
+{
+    const FixedText number = formatFixed(value, decimals);
+    if (number.length < width)
+        putBlanks(text, width - number.length);
+    putChars(text, number.chars.data(), number.length);
+}
+
+// Writes are not checked one by one: a failed write leaves the stream's error
+// flag set, and the closing of the output looks at it.
+void send(std::FILE* output, const ReportText& text)
+{
+    std::fwrite(text.chars, 1, text.length, output);
+}
+
+}  // namespace
+
+FixedText formatFixed(double value, int decimals)
+{
+    assert(decimals >= 0 && decimals <= kMaxDigits);
+    assert(std::isfinite(value));
+    FixedText text{};
+    char* out = text.chars.data();
+    if (std::signbit(value))
+        *out++ = '-';  // negative zero and values rounding to zero keep it
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0) {
+        *out++ = '0';
+        if (decimals > 0) {
+            *out++ = '.';
+            std::memset(out, '0', static_cast<std::size_t>(decimals));
+            out += decimals;
+        }
+    } else if (magnitude < kExponentFormFrom) {
+        out = writeFixed(magnitude, decimals, out);
+    } else {
+        out = writeExponent(magnitude, out);
+    }
+    text.length = static_cast<std::size_t>(out - text.chars.data());
+    return text;
+}
+
+void writeHeader(std::FILE* output, const LineBuffer& line)
+{
+    ReportText text;
+    putLabel(text, "Satellite: ");
+    // The name as read, up to its terminator: its line end, when it has one,
+    // ends this line; a percent sign is just a character.
+    putText(text, line.data(), std::strlen(line.data()));
+    send(output, text);
+}
+
+void writeIdentity(std::FILE* output, const ElementRecord& record)
+{
+    ReportText text;
+    putLabel(text, "Catalog id ");  // no colon, no width
+    putWord(text, record.catalogId, 0);
+    putLineEnd(text);
+    putLabel(text, "Element set ");
+    putWord(text, record.elementSet, 3);
+    putLineEnd(text);
+    send(output, text);
+}
+
+void writeElements(std::FILE* output, const ElementRecord& record)
+{
+    // Not the input's order: the node before the inclination, the drag after
+    // the mean motion, the revolution number between the drag and the sizes.
+    ReportText text;
+    putLabel(text, "Epoch Year: ");
+    putNumber(text, record.epochYear, 2, 0);
+    putLineEnd(text);
+    putLabel(text, "Epoch Day: ");
+    putNumber(text, record.epochDay, 12, 8);
+    putLineEnd(text);
+    putLabel(text, "RA of Node: ");
+    putNumber(text, record.raOfNode, 8, 4);
+    putLabel(text, " degrees\r\n");
+    putLabel(text, "Inclination: ");
+    putNumber(text, record.inclination, 8, 4);
+    putLabel(text, " degrees\r\n");
+    putLabel(text, "Eccentricity:  ");  // two blanks, unlike every other label
+    putNumber(text, record.eccentricity, 9, 7);
+    putLineEnd(text);
+    putLabel(text, "Argument Perigee: ");
+    putNumber(text, record.argumentPerigee, 8, 4);
+    putLabel(text, " degrees\r\n");
+    putLabel(text, "Mean Anomaly: ");
+    putNumber(text, record.meanAnomaly, 8, 4);
+    putLabel(text, " degrees\r\n");
+    putLabel(text, "Mean Motion: ");
+    putNumber(text, record.meanMotion, 11, 8);
+    putLabel(text, " revs/day\r\n");
+    putLabel(text, "Drag: ");
+    putNumber(text, record.drag, 10, 8);
+    putLabel(text, " revs/day/day\r\n");
+    putLabel(text, "Epoch Revolution: ");
+    putWord(text, record.epochRevolution, 5);  // a line end in it is written too
+    putLineEnd(text);
+    putLabel(text, "Semimajor axis: ");
+    putNumber(text, record.semimajorAxis, 10, 4);
+    putLabel(text, " km\r\n");
+    putLabel(text, "Apogee height: ");
+    putNumber(text, record.apogeeHeight, 10, 4);
+    putLabel(text, " km\r\n");
+    putLabel(text, "Perigee height: ");
+    putNumber(text, record.perigeeHeight, 10, 4);
+    putLabel(text, " km\r\n\r\n");  // the empty line closes the block
+    send(output, text);
+}

@@ -1,0 +1,36 @@
+// The report: per satellite a block of sixteen lines and an empty line,
+// written to the output file in the DOS text convention (every line feed
+// stored as CR LF).
+#pragma once
+
+#include "element_record.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+
+// A number's text in fixed-point form: at most 25 characters
+// ("-1.79769313486231571e+308" is the longest).
+struct FixedText {
+    std::array<char, 32> chars;
+    std::size_t length;
+};
+
+// The text of `value` with `decimals` (0 to 18) decimals, rounded to nearest
+// with exact halves to even, never more than 18 significant digits:
+// - the minus sign follows the sign bit, so -0.0 gives "-0.0000";
+// - from 10^(18 - decimals) up there are fewer decimals, from 10^17 none;
+// - from 10^18 up the exponent form 1.23456789012345678e+020.
+// The fixed form is exactly |value| x 10^Q rounded to a 64-bit significand,
+// then to an integer; the exponent form is the exact decimal rounding.
+FixedText formatFixed(double value, int decimals);
+
+// "Satellite: " and the name line as read, its line end included when the
+// read took one: a name cut at 80 characters leaves this line open.
+void writeHeader(std::FILE* output, const LineBuffer& line);
+
+// The catalog id line and the element set line.
+void writeIdentity(std::FILE* output, const ElementRecord& record);
+
+// The thirteen element lines and the empty line that closes the block.
+void writeElements(std::FILE* output, const ElementRecord& record);

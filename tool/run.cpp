@@ -1,0 +1,128 @@
+#include "run.hpp"
+
+#include "host.hpp"
+#include "report.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
+constexpr std::size_t kOutputBlockSize = 64 * 1024;
+constexpr char kCtrlZ = '\x1a';
+
+// Ends the run at once. std::exit writes out and closes every open stream,
+// so the report keeps each line written before this point.
+[[noreturn]] void endRun(const char* message, int status)
+{
+    std::fputs(message, stdout);  // messages carry no line end
+    std::exit(status);
+}
+
+// Takes the next block of the file; false when there is none. A Ctrl-Z has
+// already ended the text, or a read has failed, when no block is taken.
+bool refill(InputFile& input)
+{
+    if (input.textEnded || input.failed)
+        return false;
+    input.next = 0;
+    input.end = std::fread(input.block.data(), 1, input.block.size(), input.file);
+    if (input.end > 0)
+        return true;
+    if (std::ferror(input.file) != 0)
+        input.failed = true;
+    else
+        input.textEnded = true;
+    return false;
+}
+
+}  // namespace
+
+bool readLine(InputFile& input, LineBuffer& line)
+{
+    if (input.failed)
+        return false;
+    std::size_t stored = 0;
+    while (stored < kMaxLineLength) {
+        if (input.next == input.end && !refill(input)) {
+            if (input.failed)
+                break;
+            input.atEnd = true;
+            if (stored == 0)
+                return false;  // nothing stored, not even the terminator
+            break;
+        }
+        const char c = input.block[input.next++];
+        if (c == '\r')
+            continue;  // dropped wherever it stands, not only before a line feed
+        if (c == kCtrlZ) {
+            input.textEnded = true;  // the text ends here, whatever follows
+            input.next = input.end;
+            continue;
+        }
+        line[stored++] = c;
+        if (c == '\n')
+            break;
+    }
+    // Behind the characters read nothing of an earlier line may show: a short
+    // line's missing fields are read as blank, not as the last line's.
+    std::memset(line.data() + stored, 0, line.size() - stored);
+    return !input.failed;
+}
+
+void reportRecords(InputFile& input, std::FILE* output)
+{
+    LineBuffer line{};
+    ElementRecord record{};
+    while (!input.atEnd) {
+        if (!readLine(input, line))
+            break;
+        writeHeader(output, line);
+        // A record cut short stops at what it has: nothing is made up for
+        // the element lines that never came.
+        if (!readLine(input, line))
+            break;
+        cutIdentity(line, record);
+        writeIdentity(output, record);
+        cutEpoch(line, record);
+        if (!readLine(input, line))
+            break;
+        cutElements(line, record);
+        deriveSizes(record);
+        writeElements(output, record);
+    }
+}
+
+int runOrbsum(int argc, char** argv)
+{
+    if (argc < 3)
+        endRun("usage: orbsum input.fil output.fil", kExitUsage);
+    const char* const inputName = argv[1];
+    const char* const outputName = argv[2];  // further arguments are ignored
+
+    std::FILE* const input = std::fopen(inputName, "rb");  // readLine drops CR and Ctrl-Z
+    if (input == nullptr || isDirectory(input))
+        endRun("nonexistant file", kExitNoInput);  // keep the spelling: scripts match it
+    // Opening the input again for writing would empty it before it is read.
+    if (isSameRegularFile(input, outputName))
+        endRun("error opening file for write. possible full disk", kExitNoOutput);
+    std::FILE* const output = std::fopen(outputName, "wb");  // the report writes CR LF itself
+    if (output == nullptr)
+        endRun("error opening file for write. possible full disk", kExitNoOutput);
+    std::setvbuf(input, nullptr, _IONBF, 0);  // blocks go straight into InputFile::block
+    std::setvbuf(output, nullptr, _IOFBF, kOutputBlockSize);
+
+    static InputFile in;  // 64 KiB: kept off the stack
+    in.file = input;
+    reportRecords(in, output);
+
+    std::fclose(input);  // nothing was written to it; its outcome does not matter
+    // A full disk shows here: any block that could not be written during the
+    // run left the error flag set, and so does a last write-out that fails.
+    const bool lost = std::ferror(output) != 0;
+    const bool closed = std::fclose(output) == 0;
+    if (in.failed)
+        endRun("error reading input file", kExitNoInput);  // the report so far is kept
+    return closed && !lost ? kExitNormal : kExitCloseFailed;
+}
