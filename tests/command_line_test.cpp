@@ -1,1 +1,236 @@
+// The built program run as a user runs it: command lines, missing, unreadable
+// and unwritable files, and the same file given twice.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kProgram = ORBSUM_PROGRAM;
+const std::string kGolden = ORBSUM_GOLDEN;
+const char kUsage[] = "usage: orbsum input.fil output.fil";
+const char kNoInput[] = "nonexistant file";
+const char kNoOutput[] = "error opening file for write. possible full disk";
+const char kReadError[] = "error reading input file";
+
+std::string contentOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+bool exists(const std::string& path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs `command` (argv[0] first) with standard input from `input`.
+Outcome run(const std::vector<std::string>& command, const std::string& scratch,
+            const std::string& input = "/dev/null")
+{
+    const std::string outPath = scratch + "/.stdout", errPath = scratch + "/.stderr";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open(input.c_str(), O_RDONLY);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0)
+            _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                    contentOf(outPath), contentOf(errPath)};
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    return outcome;
+}
+
+class CommandLine : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orbsum-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        chmod(dir.c_str(), 0755);  // readable for the unprivileged case
+        input = dir + "/catalog.tle";
+        output = dir + "/report.rpt";
+        writeFile(input, contentOf(kGolden + "/catalog-crlf.tle"));
+        report = contentOf(kGolden + "/catalog-crlf.rpt");
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    Outcome orbsum(std::vector<std::string> arguments, const std::string& stdinFrom = "/dev/null")
+    {
+        arguments.insert(arguments.begin(), kProgram);
+        return run(arguments, dir, stdinFrom);
+    }
+
+    std::string dir, input, output, report;
+};
+
+TEST_F(CommandLine, NeedsTwoArguments)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{input}}) {
+        SCOPED_TRACE(arguments.size());
+        const Outcome outcome = orbsum(arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, kUsage);
+        EXPECT_EQ(outcome.err, "");
+    }
+    EXPECT_FALSE(exists(output));
+}
+
+TEST_F(CommandLine, IgnoresFurtherArguments)
+{
+    const Outcome outcome = orbsum({input, output, "extra", "-v"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(contentOf(output), report);
+    EXPECT_FALSE(exists("extra"));
+}
+
+// An input that cannot be opened, or is a directory, touches no output.
+TEST_F(CommandLine, RefusesAnInputItCannotRead)
+{
+    const std::string kept = "an earlier report\r\n";
+    for (const std::string& name : {dir + "/missing.tle", dir, std::string("/root-missing/x")}) {
+        SCOPED_TRACE(name);
+        std::remove(output.c_str());
+        Outcome outcome = orbsum({name, output});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, kNoInput);
+        EXPECT_FALSE(exists(output));
+        writeFile(output, kept);
+        outcome = orbsum({name, output});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(contentOf(output), kept);
+    }
+}
+
+TEST_F(CommandLine, RefusesAnOutputItCannotOpen)
+{
+    for (const std::string& name : {dir + "/no/such/dir/report.rpt", dir}) {
+        SCOPED_TRACE(name);
+        const Outcome outcome = orbsum({input, name});
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.out, kNoOutput);
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+// Root ignores file modes, so the read-only case runs as an unprivileged user.
+TEST_F(CommandLine, RefusesAReadOnlyOutput)
+{
+    writeFile(output, "kept\r\n");
+    chmod(output.c_str(), 0444);
+    chmod(input.c_str(), 0644);
+    std::vector<std::string> command = {kProgram, input, output};
+    if (geteuid() == 0) {
+        if (std::system("setpriv --version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "running as root without setpriv: a read-only file cannot be made";
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    }
+    const Outcome outcome = run(command, dir);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.out, kNoOutput);
+    EXPECT_EQ(contentOf(output), "kept\r\n");
+}
+
+// Opening the input again for writing would empty it: refused, by any name.
+TEST_F(CommandLine, RefusesTheInputAsItsOutput)
+{
+    const std::string original = contentOf(input);
+    ASSERT_EQ(link(input.c_str(), (dir + "/hard.tle").c_str()), 0);
+    ASSERT_EQ(symlink(input.c_str(), (dir + "/soft.tle").c_str()), 0);
+    for (const std::string& name :
+         {input, dir + "/./catalog.tle", dir + "/hard.tle", dir + "/soft.tle"}) {
+        SCOPED_TRACE(name);
+        const Outcome outcome = orbsum({input, name});
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.out, kNoOutput);
+        EXPECT_EQ(contentOf(input), original);
+    }
+}
+
+// Every failed write of the run shows in the status, not only the last.
+TEST_F(CommandLine, ReportsALostReport)
+{
+    const Outcome outcome = orbsum({input, "/dev/full"});
+    EXPECT_EQ(outcome.status, 255);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+}
+
+// /proc/self/mem opens, then fails its first read.
+TEST_F(CommandLine, ReportsAReadError)
+{
+    if (!exists("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc/self/mem on this host";
+    Outcome outcome = orbsum({"/proc/self/mem", output});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, kReadError);
+    EXPECT_TRUE(exists(output));
+    EXPECT_EQ(contentOf(output), "");
+    outcome = orbsum({"/proc/self/mem", "/dev/full"});  // the read error wins
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, kReadError);
+}
+
+// Devices are never taken for the same file: standard input to a file, and
+// a file to standard output.
+TEST_F(CommandLine, ReadsAndWritesStandardStreams)
+{
+    Outcome outcome = orbsum({"/dev/stdin", output}, input);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(contentOf(output), report);
+    outcome = orbsum({input, "/dev/stdout"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, report);
+}
+
+TEST_F(CommandLine, ReplacesAnExistingReport)
+{
+    writeFile(output, std::string(100000, 'x'));
+    const Outcome outcome = orbsum({input, output});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(contentOf(output), report);
+}
+
+}  // namespace

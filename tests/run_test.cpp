@@ -1,1 +1,232 @@
-// placeholder
+#include "run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An input over bytes held in memory; InputFile is too large for the stack.
+struct MemoryInput {
+    std::string bytes;
+    std::unique_ptr<InputFile> input = std::make_unique<InputFile>();
+
+    explicit MemoryInput(std::string content) : bytes(std::move(content))
+    {
+        input->file = bytes.empty() ? std::fopen("/dev/null", "rb")
+                                    : fmemopen(bytes.data(), bytes.size(), "rb");
+        std::setvbuf(input->file, nullptr, _IONBF, 0);
+    }
+    ~MemoryInput() { std::fclose(input->file); }
+    MemoryInput(const MemoryInput&) = delete;
+    MemoryInput& operator=(const MemoryInput&) = delete;
+};
+
+// Every line readLine delivers, each up to its terminator.
+std::vector<std::string> linesOf(const std::string& bytes)
+{
+    MemoryInput memory(bytes);
+    std::vector<std::string> lines;
+    LineBuffer line{};
+    while (readLine(*memory.input, line))
+        lines.emplace_back(line.data());
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+struct LinesCase {
+    const char* what;
+    std::string bytes;
+    Lines expected;
+};
+
+TEST(ReadLine, ReadsDosText)
+{
+    const std::string x79(79, 'x'), x80(80, 'x');
+    const LinesCase cases[] = {
+        {"CR LF ends", "AB\r\nCD\r\n", {"AB\n", "CD\n"}},
+        {"LF ends", "AB\nCD\n", {"AB\n", "CD\n"}},
+        {"no final line end", "AB\nCD", {"AB\n", "CD"}},
+        {"a CR alone is dropped", "A\rB\r\n\rC\n", {"AB\n", "C\n"}},
+        {"empty lines", "\n\r\n", {"\n", "\n"}},
+        {"79 characters come whole", x79 + "\n", {x79 + "\n"}},
+        {"80 characters leave the LF alone", x80 + "\n", {x80, "\n"}},
+        {"85 characters come in two pieces", x80 + "12345\n", {x80, "12345\n"}},
+        {"CRs do not count towards 80", std::string(100, '\r') + x79 + "\r\n", {x79 + "\n"}},
+        {"a final Ctrl-Z is dropped", "AB\r\n\x1a", {"AB\n"}},
+        {"the text ends at the first Ctrl-Z", "AB\x1a" "CD\nEF\n", {"AB"}},
+        {"only a Ctrl-Z", "\x1a", {}},
+        {"only CRs", std::string(300, '\r'), {}},
+        {"empty", "", {}},
+    };
+    for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(linesOf(c.bytes), c.expected);
+    }
+}
+
+// Lines run across the input's blocks, and a Ctrl-Z far into the file still
+// ends the text.
+TEST(ReadLine, ReadsAcrossBlocks)
+{
+    const std::string record = std::string(67, '7') + "\r\n";  // 69 bytes: not a divisor of a block
+    std::string bytes;
+    Lines expected;
+    while (bytes.size() < 3 * kInputBlockSize) {
+        bytes += record;
+        expected.push_back(std::string(67, '7') + "\n");
+    }
+    EXPECT_EQ(linesOf(bytes), expected);
+    EXPECT_EQ(linesOf(bytes + "\x1a" + record), expected);
+}
+
+TEST(ReadLine, StoresAZeroByteLikeAnyOther)
+{
+    MemoryInput memory(std::string("A\0B\n", 4));
+    LineBuffer line;
+    line.fill('M');
+    ASSERT_TRUE(readLine(*memory.input, line));
+    EXPECT_EQ(std::string(line.data(), 5), std::string("A\0B\n\0", 5));
+}
+
+// Nothing of a longer earlier line shows behind a short one.
+TEST(ReadLine, ClearsTheBufferBehindTheLine)
+{
+    MemoryInput memory(std::string(70, 'L') + "\nS\n");
+    LineBuffer line{};
+    ASSERT_TRUE(readLine(*memory.input, line));
+    ASSERT_TRUE(readLine(*memory.input, line));
+    EXPECT_EQ(std::string(line.data(), 2), "S\n");
+    for (std::size_t i = 2; i < line.size(); ++i)
+        EXPECT_EQ(line[i], '\0') << "position " << i;
+}
+
+TEST(ReadLine, LeavesTheBufferUntouchedAtTheEnd)
+{
+    MemoryInput memory("AB\n");
+    LineBuffer line{};
+    ASSERT_TRUE(readLine(*memory.input, line));
+    EXPECT_FALSE(memory.input->atEnd);
+    line.fill('M');
+    EXPECT_FALSE(readLine(*memory.input, line));
+    EXPECT_TRUE(memory.input->atEnd);
+    for (char c : line)
+        EXPECT_EQ(c, 'M');
+}
+
+// The end-of-input indicator is set by the read that looked past the last
+// character, so a last line without a line end sets it itself.
+TEST(ReadLine, SetsTheEndIndicatorOnlyWhenItLooksPastTheEnd)
+{
+    MemoryInput withLineEnd("AB\n");
+    MemoryInput without("AB");
+    LineBuffer line{};
+    ASSERT_TRUE(readLine(*withLineEnd.input, line));
+    EXPECT_FALSE(withLineEnd.input->atEnd);
+    ASSERT_TRUE(readLine(*without.input, line));
+    EXPECT_TRUE(without.input->atEnd);
+}
+
+// An input that delivers `good` bytes in small chunks, then fails.
+struct FailingSource {
+    std::string bytes;
+    std::size_t good;
+    std::size_t given = 0;
+};
+
+ssize_t readFailing(void* cookie, char* buffer, std::size_t size)
+{
+    auto* source = static_cast<FailingSource*>(cookie);
+    if (source->given >= source->good) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count = std::min({size, source->good - source->given, std::size_t{100}});
+    std::memcpy(buffer, source->bytes.data() + source->given, count);
+    source->given += count;
+    return static_cast<ssize_t>(count);
+}
+
+std::FILE* openFailing(FailingSource& source)
+{
+    cookie_io_functions_t functions{};
+    functions.read = readFailing;
+    std::FILE* file = fopencookie(&source, "rb", functions);
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
+TEST(ReadLine, DeliversNothingOnceAReadFails)
+{
+    FailingSource source{"AB\nCD\nEF\n", 4};
+    auto input = std::make_unique<InputFile>();
+    input->file = openFailing(source);
+    LineBuffer line{};
+    ASSERT_TRUE(readLine(*input, line));
+    EXPECT_FALSE(readLine(*input, line));  // "C" was stored, but is not delivered
+    EXPECT_EQ(std::string(line.data()), "C");
+    EXPECT_TRUE(input->failed);
+    source.good = source.bytes.size();  // even when the host would go on
+    EXPECT_FALSE(readLine(*input, line));
+    std::fclose(input->file);
+}
+
+std::string contentOf(std::FILE* file)
+{
+    std::string content;
+    std::rewind(file);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        content.append(chunk, n);
+    return content;
+}
+
+const char kRecord[] =
+    "EXAMPLESAT 3\r\n"
+    "1 90123U 23987C   24115.63428571  .00001946  00000-0  10231-3 0   422\r\n"
+    "2 90123  63.4172 118.0935 0123456 271.8840  86.9321 13.87654321 42171\r\n";
+
+// A read that fails in the third record's line 1 leaves two whole reports
+// and the third record's header.
+TEST(ReportRecords, KeepsWhatWasWrittenBeforeAReadFails)
+{
+    const std::string two = std::string(kRecord) + kRecord;
+    FailingSource source{two + "THIRD\r\n1 90123U 239", two.size() + 12};
+    auto input = std::make_unique<InputFile>();
+    input->file = openFailing(source);
+    std::FILE* output = std::tmpfile();
+    reportRecords(*input, output);
+    EXPECT_TRUE(input->failed);
+    const std::string report = contentOf(output);
+    const std::string block = report.substr(0, report.find("\r\n\r\n") + 4);
+    EXPECT_EQ(report, block + block + "Satellite: THIRD\r\n");
+    std::fclose(output);
+    std::fclose(input->file);
+}
+
+TEST(ReportRecords, WritesEveryLineEndAsCrLf)
+{
+    MemoryInput memory(std::string(kRecord) + "NAME ONLY\n");
+    std::FILE* output = std::tmpfile();
+    reportRecords(*memory.input, output);
+    const std::string report = contentOf(output);
+    std::size_t lineFeeds = 0;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        if (report[i] == '\n') {
+            ++lineFeeds;
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(report[i - 1], '\r') << "at byte " << i;
+        }
+    }
+    EXPECT_EQ(lineFeeds, 18u);  // 16 lines, the empty line, the second header
+    EXPECT_EQ(report.substr(report.size() - 22), "Satellite: NAME ONLY\r\n");
+    std::fclose(output);
+}
+
+}  // namespace
