@@ -1,7 +1,8 @@
 cmake_policy(VERSION 3.20)
 # Runs orbsum on CASE.tle and checks, byte for byte, the report against
-# CASE.rpt, the exit status against CASE.status, standard error against
-# CASE.stderr (empty when absent) and that nothing went to standard output.
+# CASE.rpt, the exit status against CASE.status (0 when absent), standard
+# error against CASE.stderr (empty when absent) and that nothing went to
+# standard output.
 #   cmake -DPROGRAM=orbsum -DCASE=dir/name -DREPORT=out.rpt -P golden_case.cmake
 
 # Sixteen bytes a row in hex, so CR, NUL and Ctrl-Z show: up to eight rows
@@ -41,7 +42,10 @@ execute_process(COMMAND "${PROGRAM}" "${CASE}.tle" "${REPORT}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
 set(failures "")
-file(STRINGS "${CASE}.status" expected_status LIMIT_COUNT 1)
+set(expected_status 0)
+if(EXISTS "${CASE}.status")
+  file(STRINGS "${CASE}.status" expected_status LIMIT_COUNT 1)
+endif()
 if(NOT status STREQUAL expected_status)
   string(APPEND failures "exit status ${status}, expected ${expected_status}\n")
 endif()
