@@ -40,12 +40,12 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // The terminator, and any byte outside 7-bit ASCII, ends a field's text.
 bool endsText(unsigned char c) { return c == 0 || c >= 0x80; }
 
-// Up to 15 significant digits and a power of ten up to 22 make the classic
+// A whole number below 2^53 and a power of ten up to 22 make the classic
 // exact case: both operands are exact doubles, so one multiplication or
 // division rounds once, to the nearest. Only where doubles are evaluated as
 // doubles (no x87 excess precision).
 constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
-constexpr int kExactDigits = 15;
+constexpr std::uint64_t kExactWholeLimit = 1ULL << 53;
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -53,24 +53,40 @@ constexpr int kMaxExactPower = 22;
 
 // A field holds at most 80 characters, so at most 80 significant digits.
 constexpr int kMaxDigits = static_cast<int>(kLineBufferSize);
+constexpr int kWholeDigits = 19;  // as many as always fit in 64 bits
 
-// The nearest double to digits[0..count) times 10^power, the digits without
-// leading zeros. The caller has kept the value between 1e-306 and 1e307.
-double nearestDouble(const char* digits, int count, int power)
+// The significant digits of a field's number: value = 0.d1d2d3... x 10^magnitude.
+struct Decimal {
+    char digits[kMaxDigits];
+    int count = 0;
+    std::uint64_t whole = 0;  // the first kWholeDigits digits as a number
+    int magnitude = 0;
+    bool anyDigit = false;  // zeros count: "0.0" is a number, "." is none
+};
+
+void takeDigit(Decimal& d, char c)
 {
-    if (kDoubleEvaluation && count <= kExactDigits && power >= -kMaxExactPower &&
-        power <= kMaxExactPower) {
-        std::uint64_t whole = 0;
-        for (int i = 0; i < count; ++i)
-            whole = whole * 10 + static_cast<std::uint64_t>(digits[i] - '0');
-        const double w = static_cast<double>(whole);  // exact: below 2^53
+    if (d.count < kWholeDigits)
+        d.whole = d.whole * 10 + static_cast<std::uint64_t>(c - '0');
+    if (d.count < kMaxDigits)
+        d.digits[d.count++] = c;
+}
+
+// The nearest double to the digits, which the caller has kept between
+// 1e-306 and 1e307.
+double nearestDouble(const Decimal& d)
+{
+    const int power = d.magnitude - d.count;  // value = digits x 10^power
+    if (kDoubleEvaluation && d.count <= kWholeDigits && d.whole < kExactWholeLimit &&
+        power >= -kMaxExactPower && power <= kMaxExactPower) {
+        const double w = static_cast<double>(d.whole);  // exact
         return power >= 0 ? w * kExactPowers[power] : w / kExactPowers[-power];
     }
     // Everything else goes through the library's correctly rounded reader,
     // on a text that holds nothing it could read otherwise than we mean.
     char text[kMaxDigits + 8];
-    std::memcpy(text, digits, static_cast<std::size_t>(count));
-    char* end = text + count;
+    std::memcpy(text, d.digits, static_cast<std::size_t>(d.count));
+    char* end = text + d.count;
     *end++ = 'e';
     end = std::to_chars(end, text + sizeof text, power).ptr;
     double value = 0.0;
@@ -82,69 +98,63 @@ double nearestDouble(const char* digits, int count, int power)
 
 double parseNumber(const LineBuffer& line, std::size_t start)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(line.data()) + start;
-    const auto* const last = reinterpret_cast<const unsigned char*>(line.data()) + line.size();
     // The end of the buffer counts as a terminator too.
-    auto at = [&](const unsigned char* q) -> unsigned char { return q < last ? *q : 0; };
-
-    while (isWhite(at(p)))
-        ++p;
+    auto at = [&line](std::size_t i) -> unsigned char {
+        return i < line.size() ? static_cast<unsigned char>(line[i]) : 0;
+    };
+    std::size_t i = start;
+    while (isWhite(at(i)))
+        ++i;
     bool negative = false;
-    if (at(p) == '+' || at(p) == '-') {
-        negative = at(p) == '-';
-        ++p;
+    if (at(i) == '+' || at(i) == '-') {
+        negative = at(i) == '-';
+        ++i;
     }
 
-    // The significand, kept as its significant digits and the decimal
-    // exponent `magnitude` with value = 0.d1d2d3... x 10^magnitude.
-    char digits[kMaxDigits];
-    int count = 0;
-    int magnitude = 0;
-    bool anyDigit = false;
-    bool afterPoint = false;
-    for (;; ++p) {
-        const unsigned char c = at(p);
-        if (isDigit(c)) {
-            anyDigit = true;
-            if (c == '0' && count == 0) {
-                if (afterPoint)
-                    --magnitude;  // a leading zero behind the point
-                continue;
+    Decimal d;
+    for (; at(i) == '0'; ++i)
+        d.anyDigit = true;  // leading zeros say nothing
+    for (; isDigit(at(i)); ++i) {
+        d.anyDigit = true;
+        takeDigit(d, static_cast<char>(at(i)));
+        ++d.magnitude;
+    }
+    if (at(i) == '.') {
+        ++i;
+        if (d.count == 0) {
+            for (; at(i) == '0'; ++i) {
+                d.anyDigit = true;
+                --d.magnitude;  // a leading zero behind the point
             }
-            if (count < kMaxDigits)
-                digits[count++] = static_cast<char>(c);
-            if (!afterPoint)
-                ++magnitude;
-        } else if (c == '.' && !afterPoint) {
-            afterPoint = true;
-        } else {
-            break;
+        }
+        for (; isDigit(at(i)); ++i) {
+            d.anyDigit = true;
+            takeDigit(d, static_cast<char>(at(i)));
         }
     }
-    if (anyDigit && (at(p) == 'e' || at(p) == 'E')) {
-        ++p;
+    if (d.anyDigit && (at(i) == 'e' || at(i) == 'E')) {
+        ++i;
         bool negativeExponent = false;
-        if (at(p) == '+' || at(p) == '-') {
-            negativeExponent = at(p) == '-';
-            ++p;
+        if (at(i) == '+' || at(i) == '-') {
+            negativeExponent = at(i) == '-';
+            ++i;
         }
         int exponent = 0;  // a letter with no digit behind it is exponent 0
-        for (; isDigit(at(p)); ++p) {
-            exponent = exponent * 10 + (at(p) - '0');
+        for (; isDigit(at(i)); ++i) {
+            exponent = exponent * 10 + (at(i) - '0');
             if (exponent > 9999)
                 exponent = 9999;  // its magnitude stops growing there
         }
-        magnitude += negativeExponent ? -exponent : exponent;
+        d.magnitude += negativeExponent ? -exponent : exponent;
     }
+    // Whatever follows (a blank, a second point or sign, a letter) is ignored.
 
     double value = 0.0;  // no digit, or zeros only
-    if (count > 0) {
-        while (digits[count - 1] == '0')
-            --count;  // trailing zeros say nothing the magnitude does not
-        if (magnitude >= 308)
+    if (d.count > 0) {
+        if (d.magnitude >= 308)
             value = DBL_MAX;  // 1e307 or more: 0.d1... x 10^308 and up
-        else if (magnitude > -306)
-            value = nearestDouble(digits, count, magnitude - count);
+        else if (d.magnitude > -306)
+            value = nearestDouble(d);
         // below 1e-306 (magnitude -306 and down) the value is zero
     }
     return negative ? -value : value;

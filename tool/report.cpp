@@ -20,6 +20,9 @@ constexpr std::uint64_t kPowersOfFive[] = {
     1953125ULL, 9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL,
     30517578125ULL, 152587890625ULL, 762939453125ULL, 3814697265625ULL};
 // clang-format on
+constexpr double kPowersOfTenAsDoubles[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                            1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                            1e14, 1e15, 1e16, 1e17, 1e18};  // all exact
 constexpr int kMaxDigits = 18;  // significant digits in any text
 constexpr double kExponentFormFrom = 1e18;  // exact as a double
 
@@ -50,25 +53,41 @@ int bitLength(Wide n)
 }
 
 // n / 2^shift rounded to nearest, an exact half to the even neighbour.
-Wide roundShiftRight(Wide n, int shift)
+template <typename Unsigned>
+Unsigned roundShiftRight(Unsigned n, int shift)
 {
+    constexpr int kBits = static_cast<int>(sizeof(Unsigned) * 8);
     if (shift <= 0)
         return n;
-    if (shift >= 128)
-        return 0;  // n < 2^96 here: well below one half
-    const Wide quotient = n >> shift;
-    const Wide rest = n & ((Wide{1} << shift) - 1);
-    const Wide half = Wide{1} << (shift - 1);
+    if (shift > kBits)
+        return 0;  // below one half
+    if (shift == kBits)
+        return n > (Unsigned{1} << (kBits - 1)) ? 1 : 0;  // a half itself goes to the even 0
+    const Unsigned quotient = n >> shift;
+    const Unsigned rest = n & ((Unsigned{1} << shift) - 1);
+    const Unsigned half = Unsigned{1} << (shift - 1);
     return (rest > half || (rest == half && (quotient & 1) != 0)) ? quotient + 1 : quotient;
 }
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // The decimal digits of n, written so that they end at `end`; returns their start.
 char* writeDigits(std::uint64_t n, char* end)
 {
-    do {
-        *--end = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    while (n >= 100) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * n, 2);
+    } else {
+        *--end = static_cast<char>('0' + n);
+    }
     return end;
 }
 
@@ -78,39 +97,46 @@ char* writeDigits(std::uint64_t n, char* end)
 std::uint64_t scaleAndRound(double magnitude, int decimals)
 {
     const Binary b = decompose(magnitude);
-    Wide product = Wide{b.significand} * kPowersOfFive[decimals];  // times 2^(exponent + decimals)
+    const Wide exact = Wide{b.significand} * kPowersOfFive[decimals];  // times 2^shift
     int shift = b.exponent + decimals;
-    const int excess = bitLength(product) - 64;
+    auto product = static_cast<std::uint64_t>(exact);
+    const int excess = bitLength(exact) - 64;
     if (excess > 0) {
-        product = roundShiftRight(product, excess);
+        const Wide rounded = roundShiftRight(exact, excess);
         shift += excess;
+        product = static_cast<std::uint64_t>(rounded);
+        if ((rounded >> 64) != 0) {  // carried into a 65th bit: 2^64
+            product = 1ULL << 63;
+            ++shift;
+        }
     }
     if (shift >= 0)
-        return static_cast<std::uint64_t>(product << shift);
-    return static_cast<std::uint64_t>(roundShiftRight(product, -shift));
+        return product << shift;
+    return roundShiftRight(product, -shift);
 }
 
-// Fixed form, for 0 < |x| < 10^18: Q = min(P, 18 - E) decimals.
+// Fixed form, for 0 < |x| < 10^18: Q = min(P, 18 - E) decimals. The digits
+// go out in fixed-size copies: FixedText has room behind its text.
 char* writeFixed(double magnitude, int decimals, char* out)
 {
     int digitsBeforePoint = 0;  // E when |x| >= 1; below 1 every decimal fits
     while (digitsBeforePoint < kMaxDigits &&
-           magnitude >= static_cast<double>(kPowersOfTen[digitsBeforePoint]))
+           magnitude >= kPowersOfTenAsDoubles[digitsBeforePoint])
         ++digitsBeforePoint;
     const int shown = decimals < kMaxDigits - digitsBeforePoint ? decimals
                                                                 : kMaxDigits - digitsBeforePoint;
-    char digits[24];
-    char* const end = digits + sizeof digits;
+    char digits[48];
+    char* const end = digits + 24;  // at most 19 digits in front, 24 readable from any of them
     char* first = writeDigits(scaleAndRound(magnitude, shown), end);
     while (end - first < shown + 1)
         *--first = '0';  // exactly one 0 before the point
-    const std::size_t whole = static_cast<std::size_t>(end - first - shown);
-    std::memcpy(out, first, whole);
+    const std::ptrdiff_t whole = end - first - shown;
+    std::memcpy(out, first, 24);
     out += whole;
     if (shown > 0) {
-        *out++ = '.';
-        std::memcpy(out, first + whole, static_cast<std::size_t>(shown));
-        out += shown;
+        *out = '.';
+        std::memcpy(out + 1, first + whole, 24);
+        out += 1 + shown;
     }
     return out;
 }
@@ -204,7 +230,8 @@ char* writeExponent(double magnitude, char* out)
 }
 
 // One write's worth of report text, put together before it goes out in one
-// call. A block of thirteen lines takes fewer than 800 characters.
+// call. A block of thirteen lines takes fewer than 800 characters; the rest
+// is room for the fixed-size copies.
 struct ReportText {
     char chars[1024];  // left uninitialised: only the first `length` count
     std::size_t length = 0;
@@ -225,29 +252,34 @@ void putLabel(ReportText& text, const char (&label)[N])
 
 void putLineEnd(ReportText& text) { putLabel(text, "\r\n"); }
 
-// Text from the input, up to its terminator: a line feed in it is stored as
-// CR LF; every other byte as it is.
+// Text from the input: a line feed in it is stored as CR LF; every other
+// byte as it is.
 void putText(ReportText& text, const char* chars, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (chars[i] == '\n')
-            text.chars[text.length++] = '\r';
-        text.chars[text.length++] = chars[i];
+    while (const void* found = std::memchr(chars, '\n', count)) {
+        const auto before = static_cast<std::size_t>(static_cast<const char*>(found) - chars);
+        putChars(text, chars, before);
+        putLabel(text, "\r\n");
+        chars += before + 1;
+        count -= before + 1;
     }
+    putChars(text, chars, count);
 }
 
-void putBlanks(ReportText& text, std::size_t count)
+// Blanks in front of a text of `length` to fill `width`; widths are at most 12.
+void padTo(ReportText& text, std::size_t width, std::size_t length)
 {
-    std::memset(text.chars + text.length, ' ', count);
-    text.length += count;
+    if (length >= width)
+        return;
+    std::memcpy(text.chars + text.length, "                ", 16);
+    text.length += width - length;
 }
 
 // A word right-aligned in at least `width` characters; never cut.
 void putWord(ReportText& text, const Word& word, std::size_t width)
 {
     const std::size_t length = std::strlen(word.data());
-    if (length < width)
-        putBlanks(text, width - length);
+    padTo(text, width, length);
     putText(text, word.data(), length);
 }
 
@@ -255,9 +287,9 @@ void putWord(ReportText& text, const Word& word, std::size_t width)
 void putNumber(ReportText& text, double value, std::size_t width, int decimals)
 {
     const FixedText number = formatFixed(value, decimals);
-    if (number.length < width)
-        putBlanks(text, width - number.length);
-    putChars(text, number.chars.data(), number.length);
+    padTo(text, width, number.length);
+    std::memcpy(text.chars + text.length, number.chars.data(), 32);  // the text and what follows
+    text.length += number.length;
 }
 
 // Writes are not checked one by one: a failed write leaves the stream's error
@@ -273,7 +305,7 @@ FixedText formatFixed(double value, int decimals)
 {
     assert(decimals >= 0 && decimals <= kMaxDigits);
     assert(std::isfinite(value));
-    FixedText text{};
+    FixedText text;  // only the first `length` characters are set
     char* out = text.chars.data();
     if (std::signbit(value))
         *out++ = '-';  // negative zero and values rounding to zero keep it

@@ -10,9 +10,9 @@
 #include <cstdio>
 
 // A number's text in fixed-point form: at most 25 characters
-// ("-1.79769313486231571e+308" is the longest).
+// ("-1.79769313486231571e+308" is the longest), and room behind them.
 struct FixedText {
-    std::array<char, 32> chars;
+    std::array<char, 64> chars;
     std::size_t length;
 };
 

@@ -3,6 +3,7 @@
 #include "host.hpp"
 #include "report.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,9 @@ namespace {
 constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
 constexpr std::size_t kOutputBlockSize = 64 * 1024;
 constexpr char kCtrlZ = '\x1a';
+// The eight-byte copy finds the first control byte as the lowest set mark,
+// which is the first byte of the line only on a little-endian host.
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 // Ends the run at once. std::exit writes out and closes every open stream,
 // so the report keeps each line written before this point.
@@ -37,6 +41,37 @@ bool refill(InputFile& input)
     return false;
 }
 
+// Marks the bytes below 0x1B of eight (line feed, CR, Ctrl-Z, the zero byte
+// and the other control characters) with their top bit; the lowest mark is
+// always exact, marks above it may be false.
+std::uint64_t controlBytes(std::uint64_t eight)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    return (eight - kOnes * 0x1B) & ~eight & (kOnes * 0x80);
+}
+
+// Copies the ordinary characters in front of the next control byte from the
+// block into the line, eight at a time, as far as both have room; returns
+// the new count of stored characters. What is left is taken byte by byte.
+std::size_t copyOrdinary(InputFile& input, LineBuffer& line, std::size_t stored)
+{
+    if (!kLittleEndian)
+        return stored;
+    while (input.end - input.next >= 8 && stored + 8 <= kMaxLineLength) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, input.block.data() + input.next, 8);
+        std::memcpy(line.data() + stored, &eight, 8);  // only the ordinary ones count
+        const std::uint64_t controls = controlBytes(eight);
+        const std::size_t ordinary =
+            controls == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(controls)) / 8;
+        stored += ordinary;
+        input.next += ordinary;
+        if (ordinary < 8)
+            break;
+    }
+    return stored;
+}
+
 }  // namespace
 
 bool readLine(InputFile& input, LineBuffer& line)
@@ -53,6 +88,9 @@ bool readLine(InputFile& input, LineBuffer& line)
                 return false;  // nothing stored, not even the terminator
             break;
         }
+        stored = copyOrdinary(input, line, stored);
+        if (stored == kMaxLineLength || input.next == input.end)
+            continue;
         const char c = input.block[input.next++];
         if (c == '\r')
             continue;  // dropped wherever it stands, not only before a line feed

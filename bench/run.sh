@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds orbsum in release mode with the benchmark tools, generates the
+# catalogs once, and reports orbsum beside the I/O floor and the stdio
+# baseline, measured in this one run.
+#   bench/run.sh [RECORDS]        (default 1000000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+records=${1:-1000000}
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+bin=build/bench
+tools=$bin/bench
+data=$bin/data
+mkdir -p "$data"
+
+catalog() {  # catalog N -> path, generated once
+    local path=$data/catalog-$1.tle
+    [ -s "$path" ] || "$tools/generate_catalog" "$1" "$path"
+    echo "$path"
+}
+measure() {  # measure COMMAND... -> "seconds kib status"
+    "$tools/measure" "$@" 2>&1 >/dev/null | tail -n 1
+}
+best_of_three() {  # the fastest of three runs: the least disturbed by the machine
+    local best="" line
+    for _ in 1 2 3; do
+        line=$(measure "$@")
+        if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN{exit !(a<b)}'; then
+            best=$line
+        fi
+    done
+    echo "$best"
+}
+
+big=$(catalog "$records")
+input_mb=$(awk -v b="$(stat -c %s "$big")" 'BEGIN{printf "%.1f", b/1e6}')
+out=$data/report.rpt
+
+orbsum=$(best_of_three "$bin/orbsum" "$big" "$out")
+report_bytes=$(stat -c %s "$out")
+floor=$(best_of_three "$tools/io_floor" "$big" "$out" "$report_bytes")
+baseline=$(best_of_three "$tools/stdio_baseline" "$big" "$out")
+rm -f "$out"
+
+seconds() { echo "${1%% *}"; }
+t_orbsum=$(seconds "$orbsum"); t_floor=$(seconds "$floor"); t_baseline=$(seconds "$baseline")
+
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -m)"
+echo "input: $records records, $input_mb MB; report $(awk -v b="$report_bytes" 'BEGIN{printf "%.1f", b/1e6}') MB"
+echo
+printf '%-34s %10s %14s %10s\n' "program" "wall s" "records/s" "input MB/s"
+for row in "orbsum:$t_orbsum" "I/O floor:$t_floor" "stdio baseline:$t_baseline"; do
+    name=${row%%:*}; t=${row##*:}
+    awk -v n="$name" -v t="$t" -v r="$records" -v mb="$input_mb" \
+        'BEGIN{printf "%-34s %10.3f %14.0f %10.1f\n", n, t, r/t, mb/t}'
+done
+echo
+awk -v o="$t_orbsum" -v f="$t_floor" -v b="$t_baseline" \
+    'BEGIN{printf "orbsum / floor:     %6.2f   (target at most 3, aim 2)\n", o/f;
+           printf "baseline / orbsum:  %6.2f   (target at least 15)\n", b/o}'
+
+echo
+printf '%-34s %12s\n' "peak memory of orbsum" "KiB"
+for n in 100 10000 100000 "$records"; do
+    peak=$(measure "$bin/orbsum" "$(catalog "$n")" "$out" | cut -d' ' -f2)
+    printf '%-34s %12s\n' "$n records" "$peak"
+done
+rm -f "$out"
+
+if command -v valgrind >/dev/null; then
+    echo
+    small=$(catalog 100000)
+    for program in orbsum stdio_baseline; do
+        path=$bin/$program; [ -x "$path" ] || path=$tools/$program
+        total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$path" "$small" "$out" 2>&1 |
+                awk '/Collected/{print $NF}')
+        awk -v p="$program" -v t="$total" 'BEGIN{printf "instructions per record, %-16s %8.0f\n", p ":", t/100000}'
+    done
+    rm -f "$out"
+fi
