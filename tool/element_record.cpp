@@ -1,5 +1,6 @@
 #include "element_record.hpp"
 
+#include <cassert>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -51,26 +52,16 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPower = 22;
 
-// A field holds at most 80 characters, so at most 80 significant digits.
-constexpr int kMaxDigits = static_cast<int>(kLineBufferSize);
 constexpr int kWholeDigits = 19;  // as many as always fit in 64 bits
 
-// The significant digits of a field's number: value = 0.d1d2d3... x 10^magnitude.
+// The significant digits of a field's number: value = 0.d1d2d3... x 10^magnitude,
+// the digits standing from `first` on, with at most one point among them.
 struct Decimal {
-    char digits[kMaxDigits];
+    const char* first = nullptr;
     int count = 0;
-    std::uint64_t whole = 0;  // the first kWholeDigits digits as a number
+    std::uint64_t whole = 0;  // the digits as a number, when there are at most 19
     int magnitude = 0;
-    bool anyDigit = false;  // zeros count: "0.0" is a number, "." is none
 };
-
-void takeDigit(Decimal& d, char c)
-{
-    if (d.count < kWholeDigits)
-        d.whole = d.whole * 10 + static_cast<std::uint64_t>(c - '0');
-    if (d.count < kMaxDigits)
-        d.digits[d.count++] = c;
-}
 
 // The nearest double to the digits, which the caller has kept between
 // 1e-306 and 1e307.
@@ -84,9 +75,11 @@ double nearestDouble(const Decimal& d)
     }
     // Everything else goes through the library's correctly rounded reader,
     // on a text that holds nothing it could read otherwise than we mean.
-    char text[kMaxDigits + 8];
-    std::memcpy(text, d.digits, static_cast<std::size_t>(d.count));
-    char* end = text + d.count;
+    char text[kLineBufferSize + 8];
+    char* end = text;
+    for (const char* c = d.first; end - text < d.count; ++c)
+        if (*c != '.')
+            *end++ = *c;
     *end++ = 'e';
     end = std::to_chars(end, text + sizeof text, power).ptr;
     double value = 0.0;
@@ -94,54 +87,60 @@ double nearestDouble(const Decimal& d)
     return value;
 }
 
+// Takes the digits from `c` on into `d`; returns where they end.
+const unsigned char* takeDigits(const unsigned char* c, Decimal& d)
+{
+    for (; isDigit(*c); ++c) {
+        d.whole = d.whole * 10 + (*c - '0');  // wraps past 19 digits: then unused
+        ++d.count;
+    }
+    return c;
+}
+
 }  // namespace
 
 double parseNumber(const LineBuffer& line, std::size_t start)
 {
-    // The end of the buffer counts as a terminator too.
-    auto at = [&line](std::size_t i) -> unsigned char {
-        return i < line.size() ? static_cast<unsigned char>(line[i]) : 0;
-    };
-    std::size_t i = start;
-    while (isWhite(at(i)))
-        ++i;
+    assert(std::memchr(line.data() + start, '\0', line.size() - start) != nullptr);
+    const auto* c = reinterpret_cast<const unsigned char*>(line.data()) + start;
+    while (isWhite(*c))
+        ++c;
     bool negative = false;
-    if (at(i) == '+' || at(i) == '-') {
-        negative = at(i) == '-';
-        ++i;
+    if (*c == '+' || *c == '-') {
+        negative = *c == '-';
+        ++c;
     }
 
     Decimal d;
-    for (; at(i) == '0'; ++i)
-        d.anyDigit = true;  // leading zeros say nothing
-    for (; isDigit(at(i)); ++i) {
-        d.anyDigit = true;
-        takeDigit(d, static_cast<char>(at(i)));
-        ++d.magnitude;
-    }
-    if (at(i) == '.') {
-        ++i;
+    while (*c == '0')
+        ++c;  // leading zeros say nothing
+    d.first = reinterpret_cast<const char*>(c);
+    const unsigned char* const integerDigits = c;
+    c = takeDigits(c, d);
+    d.magnitude = static_cast<int>(c - integerDigits);
+    if (*c == '.') {
+        ++c;
         if (d.count == 0) {
-            for (; at(i) == '0'; ++i) {
-                d.anyDigit = true;
-                --d.magnitude;  // a leading zero behind the point
-            }
+            const unsigned char* const zeros = c;
+            while (*c == '0')
+                ++c;  // leading zeros behind the point lower the magnitude
+            d.magnitude = -static_cast<int>(c - zeros);
+            d.first = reinterpret_cast<const char*>(c);
         }
-        for (; isDigit(at(i)); ++i) {
-            d.anyDigit = true;
-            takeDigit(d, static_cast<char>(at(i)));
-        }
+        c = takeDigits(c, d);
     }
-    if (d.anyDigit && (at(i) == 'e' || at(i) == 'E')) {
-        ++i;
+    // An exponent only scales significant digits: without any, the value is
+    // zero whatever follows.
+    if (*c == 'e' || *c == 'E') {
+        ++c;
         bool negativeExponent = false;
-        if (at(i) == '+' || at(i) == '-') {
-            negativeExponent = at(i) == '-';
-            ++i;
+        if (*c == '+' || *c == '-') {
+            negativeExponent = *c == '-';
+            ++c;
         }
         int exponent = 0;  // a letter with no digit behind it is exponent 0
-        for (; isDigit(at(i)); ++i) {
-            exponent = exponent * 10 + (at(i) - '0');
+        for (; isDigit(*c); ++c) {
+            exponent = exponent * 10 + (*c - '0');
             if (exponent > 9999)
                 exponent = 9999;  // its magnitude stops growing there
         }

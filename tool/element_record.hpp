@@ -63,7 +63,8 @@ void cutElements(LineBuffer& line, ElementRecord& record);
 void deriveSizes(ElementRecord& record);
 
 // The number written from position `start` up to the first terminator after
-// it. Never fails: no digit gives zero, a magnitude of 1e307 or more the
+// it; the buffer holds one, as every line read does at position 80 at the
+// latest. Never fails: no digit gives zero, a magnitude of 1e307 or more the
 // largest finite double, a nonzero magnitude below 1e-306 zero. The sign
 // comes last, so "-" and "-0" give negative zero. Takes no hexadecimal,
 // no inf or nan and no decimal comma, whatever the locale.
