@@ -15,11 +15,19 @@ constexpr int kExitFloatingPoint = 3;
 
 // Ends the run on a floating-point condition. std::exit writes out and closes
 // every open stream, so the report keeps each line written before this point.
-[[noreturn]] void failFloatingPoint(const char* condition)
+[[noreturn]] void endRunOnFailure(const char* condition)
 {
     std::fputs("Floating point error: ", stderr);
     std::fputs(condition, stderr);  // no line end: scripts compare the exact bytes
     std::exit(kExitFloatingPoint);
+}
+
+FloatingPointFailure floatingPointFailure = endRunOnFailure;
+
+[[noreturn]] void failFloatingPoint(const char* condition)
+{
+    floatingPointFailure(condition);
+    std::abort();  // a failure handler that returns is a programming error
 }
 
 // Every double the record stores passes here. `exactIsNonzero` says the exact
@@ -98,6 +106,8 @@ const unsigned char* takeDigits(const unsigned char* c, Decimal& d)
 }
 
 }  // namespace
+
+void setFloatingPointFailure(FloatingPointFailure failure) { floatingPointFailure = failure; }
 
 double parseNumber(const LineBuffer& line, std::size_t start)
 {

@@ -45,6 +45,13 @@ inline constexpr double kOneThird = 1.0 / 3.0;
 // Equatorial radius of the Earth; both heights are measured above it.
 inline constexpr double kEarthRadiusKm = 6378.16;
 
+// What a floating-point failure does with its condition text ("Overflow.").
+// The default writes "Floating point error: " and the text to standard error
+// and ends the run with status 3. A harness that runs the record loop in
+// process puts its own here; it must not return.
+using FloatingPointFailure = void (*)(const char* condition);
+void setFloatingPointFailure(FloatingPointFailure failure);
+
 // Cuts the catalog number and the element set number from element line 1.
 // Leaves terminators on columns 8 and 69.
 void cutIdentity(LineBuffer& line, ElementRecord& record);
