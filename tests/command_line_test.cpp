@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -231,6 +232,47 @@ TEST_F(CommandLine, ReplacesAnExistingReport)
     const Outcome outcome = orbsum({input, output});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(contentOf(output), report);
+}
+
+// A single line of 1 MiB comes in pieces of 80: the third piece, taken as
+// element line 2, has no mean motion.
+TEST_F(CommandLine, TakesAHugeLineInPieces)
+{
+    writeFile(input, std::string(1 << 20, 'A') + "\r\n");
+    const Outcome outcome = orbsum({input, output});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, "Floating point error: Singularity (or div by zero).");
+    EXPECT_EQ(contentOf(output),
+              "Satellite: " + std::string(80, 'A') + "Catalog id AAAAA\r\nElement set AAA\r\n");
+}
+
+// Random bytes end the run normally or through a floating-point failure,
+// never otherwise, and every line feed of the report has its CR.
+TEST_F(CommandLine, SurvivesBinaryGarbage)
+{
+    std::mt19937 random(1957);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::string bytes(64 * 1024, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        if (round % 2 == 1)  // and some with short lines, to reach the cuts
+            for (std::size_t i = 0; i < bytes.size(); i += 1 + random() % 90)
+                bytes[i] = '\n';
+        writeFile(input, bytes);
+        const Outcome outcome = orbsum({input, output});
+        EXPECT_TRUE(outcome.status == 0 || outcome.status == 3) << outcome.status;
+        EXPECT_EQ(outcome.out, "");
+        if (outcome.status == 3) {
+            EXPECT_EQ(outcome.err.rfind("Floating point error: ", 0), 0u) << outcome.err;
+        }
+        const std::string written = contentOf(output);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (written[i] == '\n') {
+                ASSERT_TRUE(i > 0 && written[i - 1] == '\r') << "byte " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

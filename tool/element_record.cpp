@@ -17,8 +17,8 @@ constexpr int kExitFloatingPoint = 3;
 // every open stream, so the report keeps each line written before this point.
 [[noreturn]] void endRunOnFailure(const char* condition)
 {
-    std::fputs("Floating point error: ", stderr);
-    std::fputs(condition, stderr);  // no line end: scripts compare the exact bytes
+    (void)std::fputs("Floating point error: ", stderr);
+    (void)std::fputs(condition, stderr);  // no line end: scripts compare the exact bytes
     std::exit(kExitFloatingPoint);
 }
 

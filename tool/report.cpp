@@ -296,7 +296,7 @@ void putNumber(ReportText& text, double value, std::size_t width, int decimals)
 // flag set, and the closing of the output looks at it.
 void send(std::FILE* output, const ReportText& text)
 {
-    std::fwrite(text.chars, 1, text.length, output);
+    (void)std::fwrite(text.chars, 1, text.length, output);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
-constexpr std::size_t kOutputBlockSize = 64 * 1024;
+constexpr std::size_t kOutputBlockSize = std::size_t{64} * 1024;
 constexpr char kCtrlZ = '\x1a';
 // The eight-byte copy finds the first control byte as the lowest set mark,
 // which is the first byte of the line only on a little-endian host.
@@ -20,7 +20,7 @@ constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 // so the report keeps each line written before this point.
 [[noreturn]] void endRun(const char* message, int status)
 {
-    std::fputs(message, stdout);  // messages carry no line end
+    (void)std::fputs(message, stdout);  // messages carry no line end
     std::exit(status);
 }
 
@@ -148,14 +148,15 @@ int runOrbsum(int argc, char** argv)
     std::FILE* const output = std::fopen(outputName, "wb");  // the report writes CR LF itself
     if (output == nullptr)
         endRun("error opening file for write. possible full disk", kExitNoOutput);
-    std::setvbuf(input, nullptr, _IONBF, 0);  // blocks go straight into InputFile::block
-    std::setvbuf(output, nullptr, _IOFBF, kOutputBlockSize);
+    // A refused buffer setting only costs speed.
+    (void)std::setvbuf(input, nullptr, _IONBF, 0);  // blocks go straight into InputFile::block
+    (void)std::setvbuf(output, nullptr, _IOFBF, kOutputBlockSize);
 
     static InputFile in;  // 64 KiB: kept off the stack
     in.file = input;
     reportRecords(in, output);
 
-    std::fclose(input);  // nothing was written to it; its outcome does not matter
+    (void)std::fclose(input);  // nothing was written to it; its outcome does not matter
     // A full disk shows here: any block that could not be written during the
     // run left the error flag set, and so does a last write-out that fails.
     const bool lost = std::ferror(output) != 0;

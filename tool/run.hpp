@@ -17,7 +17,7 @@ inline constexpr int kExitCloseFailed = 255;  // some of the report could not be
 // clang-format on
 
 // The input is taken in blocks this large; memory does not grow with the file.
-inline constexpr std::size_t kInputBlockSize = 64 * 1024;
+inline constexpr std::size_t kInputBlockSize = std::size_t{64} * 1024;
 
 // The input file read as DOS text: every CR byte is dropped, a line feed ends
 // a line, and the text ends in front of the first Ctrl-Z.
