@@ -13,17 +13,18 @@ namespace {
 
 // Fields as element lines hold them: epoch day, drag, angles, eccentricity
 // digits, mean motion.
-const char* const kFields[] = {"115.63428571", " .00001946", "-.00000052", " 51.6393",
-                               "208.7916", "0004434", " 63.6417", "15.50106981", " 2.00563541"};
+const char* const kFields[] = {"115.63428571", " .00001946",  "-.00000052",
+                               " 51.6393",     "208.7916",    "0004434",
+                               " 63.6417",     "15.50106981", " 2.00563541"};
 constexpr std::size_t kFieldCount = sizeof kFields / sizeof kFields[0];
 
 // Values as the report prints them, with their decimals.
 const struct {
     double value;
     int decimals;
-} kValues[] = {{24.0, 0}, {115.51782528, 8}, {208.7916, 4}, {51.6393, 4}, {0.0004434, 7},
-               {63.6417, 4}, {47.0513, 4}, {15.50106981, 8}, {0.00016717, 8},
-               {6794.5077, 4}, {419.3603, 4}, {413.335, 4}};
+} kValues[] = {{24.0, 0},       {115.51782528, 8}, {208.7916, 4}, {51.6393, 4},
+               {0.0004434, 7},  {63.6417, 4},      {47.0513, 4},  {15.50106981, 8},
+               {0.00016717, 8}, {6794.5077, 4},    {419.3603, 4}, {413.335, 4}};
 
 void ParseNumberFields(benchmark::State& state)
 {

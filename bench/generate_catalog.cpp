@@ -46,7 +46,8 @@ Orbit drawOrbit(std::mt19937_64& random)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double kind = unit(random);
     if (kind < 0.70)  // low Earth orbit
-        return {11.25 + 5.2 * unit(random), 0.02 * unit(random) * unit(random), 10 + 100 * unit(random)};
+        return {11.25 + 5.2 * unit(random), 0.02 * unit(random) * unit(random),
+                10 + 100 * unit(random)};
     if (kind < 0.80)  // navigation constellations, medium orbit
         return {1.7 + 0.6 * unit(random), 0.02 * unit(random), 50 + 15 * unit(random)};
     if (kind < 0.92)  // geostationary
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
     }
     std::mt19937_64 random(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1957);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    static const char* const kNames[] = {"STARLINK-", "ONEWEB-", "COSMOS ", "IRIDIUM ",
+    static const char* const kNames[] = {"STARLINK-", "ONEWEB-",   "COSMOS ",   "IRIDIUM ",
                                          "GPS BIIF-", "INTELSAT ", "SL-16 R/B", "DEB "};
     char name[32], line1[96], line2[96], bstar[16], secondDerivative[16];
     for (long i = 0; i < records; ++i) {
@@ -89,14 +90,14 @@ int main(int argc, char** argv)
         // columns 34-43 drop the leading zero: " .00001946", "-.00000052"
         std::snprintf(dragColumns, sizeof dragColumns, "%c%s", drag < 0 ? '-' : ' ', dragText + 1);
         std::snprintf(line1, sizeof line1, "1 %05dU %02d%03d%-3s %02d%012.8f %s %s %s 0 %4d0",
-                      catalog, year % 100, 1 + static_cast<int>(unit(random) * 300), "A",
-                      24, 1.0 + 365.0 * unit(random), dragColumns, secondDerivative, bstar,
+                      catalog, year % 100, 1 + static_cast<int>(unit(random) * 300), "A", 24,
+                      1.0 + 365.0 * unit(random), dragColumns, secondDerivative, bstar,
                       static_cast<int>(unit(random) * 999) + 1);
         line1[68] = checksum(line1);
-        std::snprintf(line2, sizeof line2, "2 %05d %8.4f %8.4f %07ld %8.4f %8.4f %11.8f%5d0", catalog,
-                      orbit.inclination, 360 * unit(random), std::lround(orbit.eccentricity * 1e7),
-                      360 * unit(random), 360 * unit(random), orbit.meanMotion,
-                      static_cast<int>(unit(random) * 99999));
+        std::snprintf(line2, sizeof line2, "2 %05d %8.4f %8.4f %07ld %8.4f %8.4f %11.8f%5d0",
+                      catalog, orbit.inclination, 360 * unit(random),
+                      std::lround(orbit.eccentricity * 1e7), 360 * unit(random), 360 * unit(random),
+                      orbit.meanMotion, static_cast<int>(unit(random) * 99999));
         line2[68] = checksum(line2);
         std::fprintf(out, "%s\r\n%s\r\n%s\r\n", name, line1, line2);
     }

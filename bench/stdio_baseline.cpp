@@ -62,7 +62,8 @@ int main(int argc, char** argv)
         std::fprintf(out, "Epoch Revolution: %5s\r\n", revolution);
         std::fprintf(out, "Semimajor axis: %10.4lf km\r\n", axis);
         std::fprintf(out, "Apogee height: %10.4lf km\r\n", (1.0 + eccentricity) * axis - 6378.16);
-        std::fprintf(out, "Perigee height: %10.4lf km\r\n\r\n", (1.0 - eccentricity) * axis - 6378.16);
+        std::fprintf(out, "Perigee height: %10.4lf km\r\n\r\n",
+                     (1.0 - eccentricity) * axis - 6378.16);
     }
     std::fclose(in);
     return std::fclose(out) == 0 ? 0 : 1;

@@ -67,7 +67,8 @@ bool holdsALine(const std::uint8_t* data, std::size_t size)
 
 bool isConditionText(const char* text)
 {
-    for (const char* known : {"Domain.", "Singularity (or div by zero).", "Overflow.", "Underflow."})
+    for (const char* known :
+         {"Domain.", "Singularity (or div by zero).", "Overflow.", "Underflow."})
         if (std::strcmp(text, known) == 0)
             return true;
     return false;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -64,6 +65,7 @@ Outcome run(const std::vector<std::string>& command, const std::string& scratch,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        std::signal(SIGPIPE, SIG_DFL);  // as a shell leaves it for its commands
         std::vector<char*> argv;
         for (const std::string& word : command)
             argv.push_back(const_cast<char*>(word.c_str()));
@@ -232,6 +234,36 @@ TEST_F(CommandLine, ReplacesAnExistingReport)
     const Outcome outcome = orbsum({input, output});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(contentOf(output), report);
+}
+
+// In a pipeline: standard input through /dev/stdin, the report through
+// /dev/stdout into the next command, CR LF kept.
+TEST_F(CommandLine, RunsInAPipeline)
+{
+    const std::string piped = dir + "/piped.rpt";
+    const Outcome outcome = run({"bash", "-c",
+                                 "set -o pipefail; cat '" + input + "' | '" + kProgram +
+                                     "' /dev/stdin /dev/stdout | cat > '" + piped + "'"},
+                                dir);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(contentOf(piped), report);
+}
+
+// A reader that stops early ends orbsum as it ends any writer to a pipe:
+// by SIGPIPE, status 128 + 13 in the shell.
+TEST_F(CommandLine, StopsWhenThePipeIsClosed)
+{
+    std::string many;
+    const std::string record = contentOf(input);
+    while (many.size() < 4 * 1024 * 1024)
+        many += record;
+    writeFile(input, many);
+    const Outcome outcome =
+        run({"bash", "-c",
+             "'" + kProgram + "' '" + input +
+                 "' /dev/stdout | head -c 100 > /dev/null; echo ${PIPESTATUS[0]}"},
+            dir);
+    EXPECT_EQ(outcome.out, "141\n");
 }
 
 // A single line of 1 MiB comes in pieces of 80: the third piece, taken as

@@ -227,7 +227,8 @@ TEST(CutEpoch, CutsTheEpochAndDragAfterTheIdentity)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year);
-        std::string l1 = withColumns(withColumns(withColumns(kLine1, 19, c.year), 21, c.day), 34, c.drag);
+        std::string l1 =
+            withColumns(withColumns(withColumns(kLine1, 19, c.year), 21, c.day), 34, c.drag);
         ElementRecord record{};
         LineBuffer line = lineHolding(l1);
         cutIdentity(line, record);

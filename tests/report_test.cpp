@@ -162,7 +162,8 @@ bool expectedText(double value, int decimals, std::string& expected)
     const int shown = std::min(decimals, 18 - before);
     // The 19 digits behind the last one shown, as a fraction of its unit:
     // the 64-bit rounding moves the product by at most 2^-64 of itself.
-    const std::uint64_t tail = std::strtoull(digits.substr(point + 1 + static_cast<std::size_t>(shown), 19).c_str(), nullptr, 10);
+    const std::uint64_t tail = std::strtoull(
+        digits.substr(point + 1 + static_cast<std::size_t>(shown), 19).c_str(), nullptr, 10);
     const double fromHalf = std::fabs(static_cast<double>(tail) - 5e18);
     const double window = magnitude * std::pow(10.0, shown) * 1e19 / 0x1p63 + 100.0;
     if (fromHalf <= window)
@@ -184,7 +185,8 @@ TEST(FormatFixed, AgreesWithExactRoundingAwayFromHalves)
     std::uniform_int_distribution<int> decimals(0, 18);
     long compared = 0;
     for (long i = 0; i < cases; ++i) {
-        const std::uint64_t bits = (random() & (1ULL << 63)) | (exponent(random) << 52) | fraction(random);
+        const std::uint64_t bits =
+            (random() & (1ULL << 63)) | (exponent(random) << 52) | fraction(random);
         double value = 0;
         std::memcpy(&value, &bits, sizeof value);
         const int p = decimals(random);

@@ -60,7 +60,10 @@ TEST(ReadLine, ReadsDosText)
         {"85 characters come in two pieces", x80 + "12345\n", {x80, "12345\n"}},
         {"CRs do not count towards 80", std::string(100, '\r') + x79 + "\r\n", {x79 + "\n"}},
         {"a final Ctrl-Z is dropped", "AB\r\n\x1a", {"AB\n"}},
-        {"the text ends at the first Ctrl-Z", "AB\x1a" "CD\nEF\n", {"AB"}},
+        {"the text ends at the first Ctrl-Z",
+         "AB\x1a"
+         "CD\nEF\n",
+         {"AB"}},
         {"only a Ctrl-Z", "\x1a", {}},
         {"only CRs", std::string(300, '\r'), {}},
         {"empty", "", {}},
@@ -187,10 +190,9 @@ std::string contentOf(std::FILE* file)
     return content;
 }
 
-const char kRecord[] =
-    "EXAMPLESAT 3\r\n"
-    "1 90123U 23987C   24115.63428571  .00001946  00000-0  10231-3 0   422\r\n"
-    "2 90123  63.4172 118.0935 0123456 271.8840  86.9321 13.87654321 42171\r\n";
+const char kRecord[] = "EXAMPLESAT 3\r\n"
+                       "1 90123U 23987C   24115.63428571  .00001946  00000-0  10231-3 0   422\r\n"
+                       "2 90123  63.4172 118.0935 0123456 271.8840  86.9321 13.87654321 42171\r\n";
 
 // A read that fails in the third record's line 1 leaves two whole reports
 // and the third record's header.

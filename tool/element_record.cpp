@@ -216,10 +216,10 @@ void cutElements(LineBuffer& line, ElementRecord& record)
     line[33] = '\0';                              // column 34, blank
     const double digits = parseNumber(line, 26);  // columns 27-33
     record.eccentricity = checkStored(digits * kEccentricityScale, digits != 0.0);
-    line[42] = '\0';                                // column 43, blank
+    line[42] = '\0';                                 // column 43, blank
     record.argumentPerigee = parseNumber(line, 34);  // columns 35-42, degrees
-    line[51] = '\0';                                // column 52, blank
-    record.meanAnomaly = parseNumber(line, 43);     // columns 44-51, degrees
+    line[51] = '\0';                                 // column 52, blank
+    record.meanAnomaly = parseNumber(line, 43);      // columns 44-51, degrees
     // The revolution number abuts the mean motion: copy it out, as it stands,
     // before the mean motion's terminator lands on its first character.
     record.epochRevolution = Word{};

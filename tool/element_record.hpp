@@ -18,21 +18,21 @@ using LineBuffer = std::array<char, kLineBufferSize>;
 using Word = std::array<char, 6>;
 
 struct ElementRecord {
-    Word catalogId;        // line 1, columns 3-7: first word, leading zeros kept
-    Word elementSet;       // line 1, columns 65-68: first word, at most 3 characters
-    double epochYear;      // line 1, columns 19-20: last two digits of the year
-    double epochDay;       // line 1, columns 21-32: day of the year and its fraction
-    double drag;           // line 1, columns 34-43: revolutions per day per day, unscaled
-    double inclination;    // line 2, columns 9-16: degrees
-    double raOfNode;       // line 2, columns 18-25: degrees
-    double eccentricity;   // line 2, columns 27-33: seven digits, implied leading point
+    Word catalogId;          // line 1, columns 3-7: first word, leading zeros kept
+    Word elementSet;         // line 1, columns 65-68: first word, at most 3 characters
+    double epochYear;        // line 1, columns 19-20: last two digits of the year
+    double epochDay;         // line 1, columns 21-32: day of the year and its fraction
+    double drag;             // line 1, columns 34-43: revolutions per day per day, unscaled
+    double inclination;      // line 2, columns 9-16: degrees
+    double raOfNode;         // line 2, columns 18-25: degrees
+    double eccentricity;     // line 2, columns 27-33: seven digits, implied leading point
     double argumentPerigee;  // line 2, columns 35-42: degrees
-    double meanAnomaly;    // line 2, columns 44-51: degrees
-    double meanMotion;     // line 2, columns 53-63: revolutions per day
-    Word epochRevolution;  // line 2, columns 64-68, as they stand, blanks kept
-    double semimajorAxis;  // km
-    double apogeeHeight;   // km above kEarthRadiusKm
-    double perigeeHeight;  // km above kEarthRadiusKm; negative when perigee is below it
+    double meanAnomaly;      // line 2, columns 44-51: degrees
+    double meanMotion;       // line 2, columns 53-63: revolutions per day
+    Word epochRevolution;    // line 2, columns 64-68, as they stand, blanks kept
+    double semimajorAxis;    // km
+    double apogeeHeight;     // km above kEarthRadiusKm
+    double perigeeHeight;    // km above kEarthRadiusKm; negative when perigee is below it
 };
 
 // Turns the seven eccentricity digits into the eccentricity: 0123456 is 0.0123456.

@@ -23,7 +23,7 @@ constexpr std::uint64_t kPowersOfFive[] = {
 constexpr double kPowersOfTenAsDoubles[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                             1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                             1e14, 1e15, 1e16, 1e17, 1e18};  // all exact
-constexpr int kMaxDigits = 18;  // significant digits in any text
+constexpr int kMaxDigits = 18;              // significant digits in any text
 constexpr double kExponentFormFrom = 1e18;  // exact as a double
 
 // A finite positive double as significand x 2^exponent.
@@ -120,11 +120,10 @@ std::uint64_t scaleAndRound(double magnitude, int decimals)
 char* writeFixed(double magnitude, int decimals, char* out)
 {
     int digitsBeforePoint = 0;  // E when |x| >= 1; below 1 every decimal fits
-    while (digitsBeforePoint < kMaxDigits &&
-           magnitude >= kPowersOfTenAsDoubles[digitsBeforePoint])
+    while (digitsBeforePoint < kMaxDigits && magnitude >= kPowersOfTenAsDoubles[digitsBeforePoint])
         ++digitsBeforePoint;
-    const int shown = decimals < kMaxDigits - digitsBeforePoint ? decimals
-                                                                : kMaxDigits - digitsBeforePoint;
+    const int shown =
+        decimals < kMaxDigits - digitsBeforePoint ? decimals : kMaxDigits - digitsBeforePoint;
     char digits[48];
     char* const end = digits + 24;  // at most 19 digits in front, 24 readable from any of them
     char* first = writeDigits(scaleAndRound(magnitude, shown), end);

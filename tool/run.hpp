@@ -22,12 +22,12 @@ inline constexpr std::size_t kInputBlockSize = std::size_t{64} * 1024;
 // The input file read as DOS text: every CR byte is dropped, a line feed ends
 // a line, and the text ends in front of the first Ctrl-Z.
 struct InputFile {
-    std::FILE* file = nullptr;         // opened in binary mode, unbuffered
-    std::size_t next = 0;              // first unread byte of `block`
-    std::size_t end = 0;               // bytes in `block`
-    bool atEnd = false;                // a read found no character left
-    bool textEnded = false;            // the file's end or a Ctrl-Z: nothing more to take
-    bool failed = false;               // the host failed a read: no read delivers again
+    std::FILE* file = nullptr;  // opened in binary mode, unbuffered
+    std::size_t next = 0;       // first unread byte of `block`
+    std::size_t end = 0;        // bytes in `block`
+    bool atEnd = false;         // a read found no character left
+    bool textEnded = false;     // the file's end or a Ctrl-Z: nothing more to take
+    bool failed = false;        // the host failed a read: no read delivers again
     std::array<char, kInputBlockSize> block;
 };
 
