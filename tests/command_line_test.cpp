@@ -97,10 +97,12 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
-    Outcome orbsum(std::vector<std::string> arguments, const std::string& stdinFrom = "/dev/null")
+    Outcome orbsum(const std::vector<std::string>& arguments,
+                   const std::string& stdinFrom = "/dev/null")
     {
-        arguments.insert(arguments.begin(), kProgram);
-        return run(arguments, dir, stdinFrom);
+        std::vector<std::string> command{kProgram};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run(command, dir, stdinFrom);
     }
 
     std::string dir, input, output, report;
