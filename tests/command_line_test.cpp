@@ -19,6 +19,13 @@
 namespace {
 
 const std::string kProgram = ORBSUM_PROGRAM;
+const std::string kLauncher = ORBSUM_LAUNCHER;  // e.g. wine64 for orbsum.exe; empty: run as it is
+constexpr bool kWindows = ORBSUM_WINDOWS;       // the program under test is orbsum.exe
+
+// Some cases need what only Linux has; on Windows they are skipped and say why.
+#define SKIP_ON_WINDOWS(why)                                                                       \
+    if (kWindows)                                                                                  \
+    GTEST_SKIP() << "Linux only: " << (why)
 const std::string kGolden = ORBSUM_GOLDEN;
 const char kUsage[] = "usage: orbsum input.fil output.fil";
 const char kNoInput[] = "nonexistant file";
@@ -100,7 +107,10 @@ protected:
     Outcome orbsum(const std::vector<std::string>& arguments,
                    const std::string& stdinFrom = "/dev/null")
     {
-        std::vector<std::string> command{kProgram};
+        std::vector<std::string> command;
+        if (!kLauncher.empty())
+            command.push_back(kLauncher);
+        command.push_back(kProgram);
         command.insert(command.end(), arguments.begin(), arguments.end());
         return run(command, dir, stdinFrom);
     }
@@ -162,6 +172,7 @@ TEST_F(CommandLine, RefusesAnOutputItCannotOpen)
 // Root ignores file modes, so the read-only case runs as an unprivileged user.
 TEST_F(CommandLine, RefusesAReadOnlyOutput)
 {
+    SKIP_ON_WINDOWS("an unprivileged user through setpriv; Wine runs with the test's user");
     writeFile(output, "kept\r\n");
     chmod(output.c_str(), 0444);
     chmod(input.c_str(), 0644);
@@ -197,6 +208,7 @@ TEST_F(CommandLine, RefusesTheInputAsItsOutput)
 // Every failed write of the run shows in the status, not only the last.
 TEST_F(CommandLine, ReportsALostReport)
 {
+    SKIP_ON_WINDOWS("/dev/full; Windows has no device that refuses writes");
     const Outcome outcome = orbsum({input, "/dev/full"});
     EXPECT_EQ(outcome.status, 255);
     EXPECT_EQ(outcome.out, "");
@@ -206,6 +218,7 @@ TEST_F(CommandLine, ReportsALostReport)
 // /proc/self/mem opens, then fails its first read.
 TEST_F(CommandLine, ReportsAReadError)
 {
+    SKIP_ON_WINDOWS("/proc/self/mem, which opens and then fails its first read");
     if (!exists("/proc/self/mem"))
         GTEST_SKIP() << "no /proc/self/mem on this host";
     Outcome outcome = orbsum({"/proc/self/mem", output});
@@ -222,6 +235,7 @@ TEST_F(CommandLine, ReportsAReadError)
 // a file to standard output.
 TEST_F(CommandLine, ReadsAndWritesStandardStreams)
 {
+    SKIP_ON_WINDOWS("/dev/stdin and /dev/stdout are names of POSIX hosts");
     Outcome outcome = orbsum({"/dev/stdin", output}, input);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(contentOf(output), report);
@@ -242,6 +256,7 @@ TEST_F(CommandLine, ReplacesAnExistingReport)
 // /dev/stdout into the next command, CR LF kept.
 TEST_F(CommandLine, RunsInAPipeline)
 {
+    SKIP_ON_WINDOWS("/dev/stdin and /dev/stdout are names of POSIX hosts");
     const std::string piped = dir + "/piped.rpt";
     const Outcome outcome = run({"bash", "-c",
                                  "set -o pipefail; cat '" + input + "' | '" + kProgram +
@@ -255,6 +270,7 @@ TEST_F(CommandLine, RunsInAPipeline)
 // by SIGPIPE, status 128 + 13 in the shell.
 TEST_F(CommandLine, StopsWhenThePipeIsClosed)
 {
+    SKIP_ON_WINDOWS("SIGPIPE and /dev/stdout");
     std::string many;
     const std::string record = contentOf(input);
     while (many.size() < 4 * 1024 * 1024)
@@ -266,6 +282,25 @@ TEST_F(CommandLine, StopsWhenThePipeIsClosed)
                  "' /dev/stdout | head -c 100 > /dev/null; echo ${PIPESTATUS[0]}"},
             dir);
     EXPECT_EQ(outcome.out, "141\n");
+}
+
+// Names outside ASCII: UTF-8 on Linux, wide names on Windows.
+TEST_F(CommandLine, OpensNamesOutsideAscii)
+{
+    const std::string in = dir + "/\u043a\u0430\u0442\u0430\u043b\u043e\u0433-\u00fc.tle";
+    const std::string out = dir + "/\u043e\u0442\u0447\u0451\u0442 \u2116 1.rpt";
+    writeFile(in, contentOf(input));
+    const Outcome outcome = orbsum({in, out});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(contentOf(out), report);
+}
+
+// The null device takes the report and loses nothing that could be kept.
+TEST_F(CommandLine, WritesToTheNullDevice)
+{
+    const Outcome outcome = orbsum({input, kWindows ? "NUL" : "/dev/null"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
 }
 
 // A single line of 1 MiB comes in pieces of 80: the third piece, taken as

@@ -3,7 +3,7 @@ cmake_policy(VERSION 3.20)
 # CASE.rpt, the exit status against CASE.status (0 when absent), standard
 # error against CASE.stderr (empty when absent) and that nothing went to
 # standard output.
-#   cmake -DPROGRAM=orbsum -DCASE=dir/name -DREPORT=out.rpt -P golden_case.cmake
+#   cmake [-DLAUNCHER=wine64] -DPROGRAM=orbsum -DCASE=dir/name -DREPORT=out.rpt -P golden_case.cmake
 
 # Sixteen bytes a row in hex, so CR, NUL and Ctrl-Z show: up to eight rows
 # from the row at byte `first`.
@@ -38,7 +38,7 @@ function(first_difference a b out)
 endfunction()
 
 file(REMOVE "${REPORT}")
-execute_process(COMMAND "${PROGRAM}" "${CASE}.tle" "${REPORT}"
+execute_process(COMMAND ${LAUNCHER} "${PROGRAM}" "${CASE}.tle" "${REPORT}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
 set(failures "")

@@ -1,9 +1,20 @@
-// What the run needs to know of its files beyond what the C library tells.
+// The host seam: everything the run needs of its files that differs between
+// POSIX hosts and Windows. File names are UTF-8 text on both; the record
+// loop, the cuts and the report never see the difference.
 #pragma once
 
 #include <cstdio>
 
-// True when the opened file is a directory (it opens, but cannot be read).
+// Opens an existing file for reading, in binary mode: readLine drops CR and
+// Ctrl-Z itself. Null when it cannot be opened.
+std::FILE* openForReading(const char* name);
+
+// Creates the file, or empties it, for writing in binary mode: the report
+// writes CR LF itself. Null when it cannot be opened.
+std::FILE* openForWriting(const char* name);
+
+// True when the opened file is a directory (on POSIX it opens, but cannot be
+// read).
 bool isDirectory(std::FILE* file);
 
 // True when `outputName` names the same existing regular file as `input`,

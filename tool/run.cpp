@@ -139,13 +139,13 @@ int runOrbsum(int argc, char** argv)
     const char* const inputName = argv[1];
     const char* const outputName = argv[2];  // further arguments are ignored
 
-    std::FILE* const input = std::fopen(inputName, "rb");  // readLine drops CR and Ctrl-Z
+    std::FILE* const input = openForReading(inputName);
     if (input == nullptr || isDirectory(input))
         endRun("nonexistant file", kExitNoInput);  // keep the spelling: scripts match it
     // Opening the input again for writing would empty it before it is read.
     if (isSameRegularFile(input, outputName))
         endRun("error opening file for write. possible full disk", kExitNoOutput);
-    std::FILE* const output = std::fopen(outputName, "wb");  // the report writes CR LF itself
+    std::FILE* const output = openForWriting(outputName);
     if (output == nullptr)
         endRun("error opening file for write. possible full disk", kExitNoOutput);
     // A refused buffer setting only costs speed.

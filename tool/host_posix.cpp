@@ -1,6 +1,12 @@
+// The host seam on POSIX systems: names are passed through as they are,
+// files are told apart by device and inode.
 #include "host.hpp"
 
 #include <sys/stat.h>
+
+std::FILE* openForReading(const char* name) { return std::fopen(name, "rb"); }
+
+std::FILE* openForWriting(const char* name) { return std::fopen(name, "wb"); }
 
 bool isDirectory(std::FILE* file)
 {

@@ -1,0 +1,59 @@
+# What is installed, and the packages CPack makes of it.
+
+set(CPACK_PACKAGE_NAME orbsum)
+set(CPACK_PACKAGE_VENDOR "orbsum developers")
+set(CPACK_PACKAGE_CONTACT "orbsum developers <orbsum-developers@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "plain-language report of satellite orbital element sets")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # A zip: orbsum.exe, the README and the manual page as plain text, all
+  # with CR LF line ends, as Windows editors expect.
+  find_program(GROFF groff REQUIRED)
+  add_custom_command(OUTPUT orbsum.txt
+                     COMMAND ${GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/doc/orbsum.1
+                             | sed "s/$/\\r/" > orbsum.txt
+                     DEPENDS doc/orbsum.1 VERBATIM)
+  add_custom_command(OUTPUT README.txt
+                     COMMAND sed "s/$/\\r/" ${PROJECT_SOURCE_DIR}/README.md > README.txt
+                     DEPENDS README.md VERBATIM)
+  add_custom_target(documents ALL DEPENDS orbsum.txt README.txt)
+  install(TARGETS orbsum RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/orbsum.txt DESTINATION .)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
+
+# Installed: the program, its manual page and the usual documentation files.
+include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(TARGETS orbsum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Manual pages and changelogs are installed compressed, as Debian keeps
+# them (man reads either); -n leaves out the time stamp, so the files are
+# the same from build to build.
+foreach(document orbsum.1 changelog)
+  add_custom_command(OUTPUT ${document}.gz
+                     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/doc/${document} > ${document}.gz
+                     DEPENDS doc/${document})
+endforeach()
+add_custom_target(documents ALL DEPENDS orbsum.1.gz changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/orbsum.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES doc/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+       "orbsum reads a file of satellite orbital element sets in the three-line\n"
+       "two-line element set (TLE) form and writes a report of sixteen lines per\n"
+       "satellite: the elements cut from their fixed columns, and the semimajor\n"
+       "axis and the apogee and perigee heights derived from them. Both files\n"
+       "are DOS text (CR LF).")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_GENERATOR DEB)
+include(CPack)
+
