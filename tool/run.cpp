@@ -51,25 +51,38 @@ std::uint64_t controlBytes(std::uint64_t eight)
 }
 
 // Copies the ordinary characters in front of the next control byte from the
-// block into the line, eight at a time, as far as both have room; returns
+// block into the line, sixteen at a time, as far as both have room; returns
 // the new count of stored characters. What is left is taken byte by byte.
 std::size_t copyOrdinary(InputFile& input, LineBuffer& line, std::size_t stored)
 {
     if (!kLittleEndian)
         return stored;
-    while (input.end - input.next >= 8 && stored + 8 <= kMaxLineLength) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, input.block.data() + input.next, 8);
-        std::memcpy(line.data() + stored, &eight, 8);  // only the ordinary ones count
-        const std::uint64_t controls = controlBytes(eight);
-        const std::size_t ordinary =
-            controls == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(controls)) / 8;
-        stored += ordinary;
-        input.next += ordinary;
-        if (ordinary < 8)
-            break;
+    const char* from = input.block.data() + input.next;
+    const char* const last = input.block.data() + input.end;
+    char* to = line.data() + stored;
+    char* const room = line.data() + kMaxLineLength;
+    while (last - from >= 16 && room - to >= 16) {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::memcpy(&low, from, 8);
+        std::memcpy(&high, from + 8, 8);
+        std::memcpy(to, from, 16);  // only the ordinary ones count
+        const std::uint64_t lowControls = controlBytes(low);
+        const std::uint64_t highControls = controlBytes(high);
+        if ((lowControls | highControls) == 0) {
+            from += 16;
+            to += 16;
+            continue;
+        }
+        const auto ordinary =
+            static_cast<std::size_t>(lowControls != 0 ? __builtin_ctzll(lowControls) / 8
+                                                      : 8 + __builtin_ctzll(highControls) / 8);
+        from += ordinary;
+        to += ordinary;
+        break;
     }
-    return stored;
+    input.next = static_cast<std::size_t>(from - input.block.data());
+    return static_cast<std::size_t>(to - line.data());
 }
 
 }  // namespace
