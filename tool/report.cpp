@@ -119,11 +119,15 @@ std::uint64_t scaleAndRound(double magnitude, int decimals)
 // go out in fixed-size copies: FixedText has room behind its text.
 char* writeFixed(double magnitude, int decimals, char* out)
 {
-    int digitsBeforePoint = 0;  // E when |x| >= 1; below 1 every decimal fits
-    while (digitsBeforePoint < kMaxDigits && magnitude >= kPowersOfTenAsDoubles[digitsBeforePoint])
-        ++digitsBeforePoint;
-    const int shown =
-        decimals < kMaxDigits - digitsBeforePoint ? decimals : kMaxDigits - digitsBeforePoint;
+    // Below 10^(18 - P) every decimal fits; above, only 18 - E of them.
+    int shown = decimals;
+    if (magnitude >= kPowersOfTenAsDoubles[kMaxDigits - decimals]) {
+        int digitsBeforePoint = kMaxDigits - decimals + 1;  // E
+        while (digitsBeforePoint < kMaxDigits &&
+               magnitude >= kPowersOfTenAsDoubles[digitsBeforePoint])
+            ++digitsBeforePoint;
+        shown = kMaxDigits - digitsBeforePoint;
+    }
     char digits[48];
     char* const end = digits + 24;  // at most 19 digits in front, 24 readable from any of them
     char* first = writeDigits(scaleAndRound(magnitude, shown), end);
