@@ -121,7 +121,7 @@ char* writeFixed(double magnitude, int decimals, char* out)
 {
     // Below 10^(18 - P) every decimal fits; above, only 18 - E of them.
     int shown = decimals;
-    if (magnitude >= kPowersOfTenAsDoubles[kMaxDigits - decimals]) {
+    if (decimals > 0 && magnitude >= kPowersOfTenAsDoubles[kMaxDigits - decimals]) {
         int digitsBeforePoint = kMaxDigits - decimals + 1;  // E
         while (digitsBeforePoint < kMaxDigits &&
                magnitude >= kPowersOfTenAsDoubles[digitsBeforePoint])
