@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
 constexpr std::size_t kOutputBlockSize = std::size_t{64} * 1024;
 constexpr char kCtrlZ = '\x1a';
-// The eight-byte copy finds the first control byte as the lowest set mark,
+// The word-at-a-time copy finds the first control byte as the lowest set mark,
 // which is the first byte of the line only on a little-endian host.
 constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
