@@ -1,5 +1,6 @@
 #include "report.hpp"
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -20,9 +21,19 @@ constexpr std::uint64_t kPowersOfFive[] = {
     1953125ULL, 9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL,
     30517578125ULL, 152587890625ULL, 762939453125ULL, 3814697265625ULL};
 // clang-format on
-constexpr double kPowersOfTenAsDoubles[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                            1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                            1e14, 1e15, 1e16, 1e17, 1e18};  // all exact
+// The same powers up to 10^18 as doubles, all exact, for comparing with |x|.
+constexpr std::array<double, 19> powersOfTenAsDoubles()
+{
+    std::array<double, 19> powers{};
+    for (std::size_t i = 0; i < powers.size(); ++i)
+        powers[i] = static_cast<double>(kPowersOfTen[i]);
+    return powers;
+}
+constexpr std::array<double, 19> kPowersOfTenAsDoubles = powersOfTenAsDoubles();
+double powerOfTen(int exponent)
+{
+    return kPowersOfTenAsDoubles[static_cast<std::size_t>(exponent)];
+}
 constexpr int kMaxDigits = 18;              // significant digits in any text
 constexpr double kExponentFormFrom = 1e18;  // exact as a double
 
@@ -121,10 +132,9 @@ char* writeFixed(double magnitude, int decimals, char* out)
 {
     // Below 10^(18 - P) every decimal fits; above, only 18 - E of them.
     int shown = decimals;
-    if (decimals > 0 && magnitude >= kPowersOfTenAsDoubles[kMaxDigits - decimals]) {
+    if (decimals > 0 && magnitude >= powerOfTen(kMaxDigits - decimals)) {
         int digitsBeforePoint = kMaxDigits - decimals + 1;  // E
-        while (digitsBeforePoint < kMaxDigits &&
-               magnitude >= kPowersOfTenAsDoubles[digitsBeforePoint])
+        while (digitsBeforePoint < kMaxDigits && magnitude >= powerOfTen(digitsBeforePoint))
             ++digitsBeforePoint;
         shown = kMaxDigits - digitsBeforePoint;
     }
