@@ -44,11 +44,14 @@ Outcome runLoop(const std::uint8_t* data, std::size_t size)
     std::setvbuf(input->file, nullptr, _IONBF, 0);
     char* report = nullptr;
     std::size_t reportSize = 0;
-    std::FILE* output = open_memstream(&report, &reportSize);
+    static auto output = std::make_unique<OutputFile>();
+    *output = OutputFile{};
+    output->file = open_memstream(&report, &reportSize);
     failure = nullptr;
     if (setjmp(failed) == 0)
-        reportRecords(*input, output);
-    std::fclose(output);
+        reportRecords(*input, *output);
+    writeOut(*output);  // after a failure too, as the program's exit does
+    std::fclose(output->file);
     std::fclose(input->file);
     Outcome outcome{std::string(report, reportSize), failure};
     std::free(report);

@@ -303,6 +303,29 @@ TEST_F(CommandLine, WritesToTheNullDevice)
     EXPECT_EQ(outcome.out, "");
 }
 
+// A report of several output blocks comes out whole, and so does one that a
+// floating-point failure ends: every block before it, and the failing
+// record's first lines.
+TEST_F(CommandLine, KeepsEveryBlockOfALongReport)
+{
+    const std::string catalog = contentOf(input);
+    std::string many, manyReports;
+    for (int i = 0; i < 150; ++i) {  // about 200 KB of report
+        many += catalog;
+        manyReports += report;
+    }
+    writeFile(input, many);
+    Outcome outcome = orbsum({input, output});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(contentOf(output), manyReports);
+
+    writeFile(input, many + contentOf(kGolden + "/zero-mean-motion-first.tle"));
+    outcome = orbsum({input, output});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, contentOf(kGolden + "/zero-mean-motion-first.stderr"));
+    EXPECT_EQ(contentOf(output), manyReports + contentOf(kGolden + "/zero-mean-motion-first.rpt"));
+}
+
 // A single line of 1 MiB comes in pieces of 80: the third piece, taken as
 // element line 2, has no mean motion.
 TEST_F(CommandLine, TakesAHugeLineInPieces)

@@ -202,22 +202,26 @@ TEST(ReportRecords, KeepsWhatWasWrittenBeforeAReadFails)
     FailingSource source{two + "THIRD\r\n1 90123U 239", two.size() + 12};
     auto input = std::make_unique<InputFile>();
     input->file = openFailing(source);
-    std::FILE* output = std::tmpfile();
-    reportRecords(*input, output);
+    auto output = std::make_unique<OutputFile>();
+    output->file = std::tmpfile();
+    reportRecords(*input, *output);
+    writeOut(*output);
     EXPECT_TRUE(input->failed);
-    const std::string report = contentOf(output);
+    const std::string report = contentOf(output->file);
     const std::string block = report.substr(0, report.find("\r\n\r\n") + 4);
     EXPECT_EQ(report, block + block + "Satellite: THIRD\r\n");
-    std::fclose(output);
+    std::fclose(output->file);
     std::fclose(input->file);
 }
 
 TEST(ReportRecords, WritesEveryLineEndAsCrLf)
 {
     MemoryInput memory(std::string(kRecord) + "NAME ONLY\n");
-    std::FILE* output = std::tmpfile();
-    reportRecords(*memory.input, output);
-    const std::string report = contentOf(output);
+    auto output = std::make_unique<OutputFile>();
+    output->file = std::tmpfile();
+    reportRecords(*memory.input, *output);
+    writeOut(*output);
+    const std::string report = contentOf(output->file);
     std::size_t lineFeeds = 0;
     for (std::size_t i = 0; i < report.size(); ++i) {
         if (report[i] == '\n') {
@@ -228,7 +232,7 @@ TEST(ReportRecords, WritesEveryLineEndAsCrLf)
     }
     EXPECT_EQ(lineFeeds, 18u);  // 16 lines, the empty line, the second header
     EXPECT_EQ(report.substr(report.size() - 22), "Satellite: NAME ONLY\r\n");
-    std::fclose(output);
+    std::fclose(output->file);
 }
 
 }  // namespace

@@ -242,74 +242,72 @@ char* writeExponent(double magnitude, char* out)
     return out;
 }
 
-// One write's worth of report text, put together before it goes out in one
-// call. A block of thirteen lines takes fewer than 800 characters; the rest
-// is room for the fixed-size copies.
-struct ReportText {
-    char chars[1024];  // left uninitialised: only the first `length` count
-    std::size_t length = 0;
-};
+// The writers build their lines at a cursor into the output block, which
+// has kWriteRoom behind the collected text; finish then takes the text in.
+char* cursorOf(OutputFile& output) { return output.block.data() + output.length; }
 
-void putChars(ReportText& text, const char* chars, std::size_t count)
+void finish(OutputFile& output, const char* at)
 {
-    std::memcpy(text.chars + text.length, chars, count);
-    text.length += count;
+    output.length = static_cast<std::size_t>(at - output.block.data());
+    if (output.length < kOutputBlockSize)
+        return;
+    // A whole block goes out; what came in behind it moves to the front.
+    (void)std::fwrite(output.block.data(), 1, kOutputBlockSize, output.file);
+    output.length -= kOutputBlockSize;
+    std::memmove(output.block.data(), output.block.data() + kOutputBlockSize, output.length);
+}
+
+char* putChars(char* at, const char* chars, std::size_t count)
+{
+    std::memcpy(at, chars, count);
+    return at + count;
 }
 
 // A label or unit, never holding a line feed.
 template <std::size_t N>
-void putLabel(ReportText& text, const char (&label)[N])
+char* putLabel(char* at, const char (&label)[N])
 {
-    putChars(text, label, N - 1);
+    return putChars(at, label, N - 1);
 }
 
-void putLineEnd(ReportText& text) { putLabel(text, "\r\n"); }
+char* putLineEnd(char* at) { return putLabel(at, "\r\n"); }
 
 // Text from the input: a line feed in it is stored as CR LF; every other
 // byte as it is.
-void putText(ReportText& text, const char* chars, std::size_t count)
+char* putText(char* at, const char* chars, std::size_t count)
 {
     while (const void* found = std::memchr(chars, '\n', count)) {
         const auto before = static_cast<std::size_t>(static_cast<const char*>(found) - chars);
-        putChars(text, chars, before);
-        putLabel(text, "\r\n");
+        at = putLineEnd(putChars(at, chars, before));
         chars += before + 1;
         count -= before + 1;
     }
-    putChars(text, chars, count);
+    return putChars(at, chars, count);
 }
 
 // Blanks in front of a text of `length` to fill `width`; widths are at most 12.
-void padTo(ReportText& text, std::size_t width, std::size_t length)
+char* padTo(char* at, std::size_t width, std::size_t length)
 {
     if (length >= width)
-        return;
-    std::memcpy(text.chars + text.length, "                ", 16);
-    text.length += width - length;
+        return at;
+    std::memcpy(at, "                ", 16);
+    return at + (width - length);
 }
 
 // A word right-aligned in at least `width` characters; never cut.
-void putWord(ReportText& text, const Word& word, std::size_t width)
+char* putWord(char* at, const Word& word, std::size_t width)
 {
     const std::size_t length = std::strlen(word.data());
-    padTo(text, width, length);
-    putText(text, word.data(), length);
+    return putText(padTo(at, width, length), word.data(), length);
 }
 
 // A number right-aligned in at least `width` characters; never cut.
-void putNumber(ReportText& text, double value, std::size_t width, int decimals)
+char* putNumber(char* at, double value, std::size_t width, int decimals)
 {
     const FixedText number = formatFixed(value, decimals);
-    padTo(text, width, number.length);
-    std::memcpy(text.chars + text.length, number.chars.data(), 32);  // the text and what follows
-    text.length += number.length;
-}
-
-// Writes are not checked one by one: a failed write leaves the stream's error
-// flag set, and the closing of the output looks at it.
-void send(std::FILE* output, const ReportText& text)
-{
-    (void)std::fwrite(text.chars, 1, text.length, output);
+    at = padTo(at, width, number.length);
+    std::memcpy(at, number.chars.data(), 32);  // the text and what follows
+    return at + number.length;
 }
 
 }  // namespace
@@ -339,71 +337,60 @@ FixedText formatFixed(double value, int decimals)
     return text;
 }
 
-void writeHeader(std::FILE* output, const LineBuffer& line)
+void writeOut(OutputFile& output)
 {
-    ReportText text;
-    putLabel(text, "Satellite: ");
+    (void)std::fwrite(output.block.data(), 1, output.length, output.file);
+    output.length = 0;
+}
+
+void writeHeader(OutputFile& output, const LineBuffer& line)
+{
+    char* at = putLabel(cursorOf(output), "Satellite: ");
     // The name as read, up to its terminator: its line end, when it has one,
     // ends this line; a percent sign is just a character.
-    putText(text, line.data(), std::strlen(line.data()));
-    send(output, text);
+    at = putText(at, line.data(), std::strlen(line.data()));
+    finish(output, at);
 }
 
-void writeIdentity(std::FILE* output, const ElementRecord& record)
+void writeIdentity(OutputFile& output, const ElementRecord& record)
 {
-    ReportText text;
-    putLabel(text, "Catalog id ");  // no colon, no width
-    putWord(text, record.catalogId, 0);
-    putLineEnd(text);
-    putLabel(text, "Element set ");
-    putWord(text, record.elementSet, 3);
-    putLineEnd(text);
-    send(output, text);
+    char* at = putLabel(cursorOf(output), "Catalog id ");  // no colon, no width
+    at = putLineEnd(putWord(at, record.catalogId, 0));
+    at = putLabel(at, "Element set ");
+    at = putLineEnd(putWord(at, record.elementSet, 3));
+    finish(output, at);
 }
 
-void writeElements(std::FILE* output, const ElementRecord& record)
+void writeElements(OutputFile& output, const ElementRecord& record)
 {
     // Not the input's order: the node before the inclination, the drag after
     // the mean motion, the revolution number between the drag and the sizes.
-    ReportText text;
-    putLabel(text, "Epoch Year: ");
-    putNumber(text, record.epochYear, 2, 0);
-    putLineEnd(text);
-    putLabel(text, "Epoch Day: ");
-    putNumber(text, record.epochDay, 12, 8);
-    putLineEnd(text);
-    putLabel(text, "RA of Node: ");
-    putNumber(text, record.raOfNode, 8, 4);
-    putLabel(text, " degrees\r\n");
-    putLabel(text, "Inclination: ");
-    putNumber(text, record.inclination, 8, 4);
-    putLabel(text, " degrees\r\n");
-    putLabel(text, "Eccentricity:  ");  // two blanks, unlike every other label
-    putNumber(text, record.eccentricity, 9, 7);
-    putLineEnd(text);
-    putLabel(text, "Argument Perigee: ");
-    putNumber(text, record.argumentPerigee, 8, 4);
-    putLabel(text, " degrees\r\n");
-    putLabel(text, "Mean Anomaly: ");
-    putNumber(text, record.meanAnomaly, 8, 4);
-    putLabel(text, " degrees\r\n");
-    putLabel(text, "Mean Motion: ");
-    putNumber(text, record.meanMotion, 11, 8);
-    putLabel(text, " revs/day\r\n");
-    putLabel(text, "Drag: ");
-    putNumber(text, record.drag, 10, 8);
-    putLabel(text, " revs/day/day\r\n");
-    putLabel(text, "Epoch Revolution: ");
-    putWord(text, record.epochRevolution, 5);  // a line end in it is written too
-    putLineEnd(text);
-    putLabel(text, "Semimajor axis: ");
-    putNumber(text, record.semimajorAxis, 10, 4);
-    putLabel(text, " km\r\n");
-    putLabel(text, "Apogee height: ");
-    putNumber(text, record.apogeeHeight, 10, 4);
-    putLabel(text, " km\r\n");
-    putLabel(text, "Perigee height: ");
-    putNumber(text, record.perigeeHeight, 10, 4);
-    putLabel(text, " km\r\n\r\n");  // the empty line closes the block
-    send(output, text);
+    char* at = putLabel(cursorOf(output), "Epoch Year: ");
+    at = putLineEnd(putNumber(at, record.epochYear, 2, 0));
+    at = putLabel(at, "Epoch Day: ");
+    at = putLineEnd(putNumber(at, record.epochDay, 12, 8));
+    at = putLabel(at, "RA of Node: ");
+    at = putLabel(putNumber(at, record.raOfNode, 8, 4), " degrees\r\n");
+    at = putLabel(at, "Inclination: ");
+    at = putLabel(putNumber(at, record.inclination, 8, 4), " degrees\r\n");
+    at = putLabel(at, "Eccentricity:  ");  // two blanks, unlike every other label
+    at = putLineEnd(putNumber(at, record.eccentricity, 9, 7));
+    at = putLabel(at, "Argument Perigee: ");
+    at = putLabel(putNumber(at, record.argumentPerigee, 8, 4), " degrees\r\n");
+    at = putLabel(at, "Mean Anomaly: ");
+    at = putLabel(putNumber(at, record.meanAnomaly, 8, 4), " degrees\r\n");
+    at = putLabel(at, "Mean Motion: ");
+    at = putLabel(putNumber(at, record.meanMotion, 11, 8), " revs/day\r\n");
+    at = putLabel(at, "Drag: ");
+    at = putLabel(putNumber(at, record.drag, 10, 8), " revs/day/day\r\n");
+    at = putLabel(at, "Epoch Revolution: ");
+    at = putLineEnd(putWord(at, record.epochRevolution, 5));  // a line end in it is written too
+    at = putLabel(at, "Semimajor axis: ");
+    at = putLabel(putNumber(at, record.semimajorAxis, 10, 4), " km\r\n");
+    at = putLabel(at, "Apogee height: ");
+    at = putLabel(putNumber(at, record.apogeeHeight, 10, 4), " km\r\n");
+    at = putLabel(at, "Perigee height: ");
+    at = putLabel(putNumber(at, record.perigeeHeight, 10, 4),
+                  " km\r\n\r\n");  // the empty line closes the block
+    finish(output, at);
 }

@@ -25,12 +25,28 @@ struct FixedText {
 // then to an integer; the exponent form is the exact decimal rounding.
 FixedText formatFixed(double value, int decimals);
 
+// The report's output file and the text collected for it. The writers put
+// their lines straight into `block`; whenever a whole block has gathered it
+// goes out in one write, and writeOut sends what is left.
+inline constexpr std::size_t kOutputBlockSize = std::size_t{64} * 1024;
+inline constexpr std::size_t kWriteRoom = 1024;  // more than any one writer adds
+struct OutputFile {
+    std::FILE* file = nullptr;  // opened in binary mode, unbuffered
+    std::size_t length = 0;     // characters collected in `block`
+    std::array<char, kOutputBlockSize + kWriteRoom> block;
+};
+
+// Writes the collected text out to the file. Writes are not checked one by
+// one: a failed write leaves the stream's error flag set, and the closing of
+// the output looks at it.
+void writeOut(OutputFile& output);
+
 // "Satellite: " and the name line as read, its line end included when the
 // read took one: a name cut at 80 characters leaves this line open.
-void writeHeader(std::FILE* output, const LineBuffer& line);
+void writeHeader(OutputFile& output, const LineBuffer& line);
 
 // The catalog id line and the element set line.
-void writeIdentity(std::FILE* output, const ElementRecord& record);
+void writeIdentity(OutputFile& output, const ElementRecord& record);
 
 // The thirteen element lines and the empty line that closes the block.
-void writeElements(std::FILE* output, const ElementRecord& record);
+void writeElements(OutputFile& output, const ElementRecord& record);

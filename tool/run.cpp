@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
-constexpr std::size_t kOutputBlockSize = std::size_t{64} * 1024;
 constexpr char kCtrlZ = '\x1a';
 // The word-at-a-time copy finds the first control byte as the lowest set mark,
 // which is the first byte of the line only on a little-endian host.
@@ -85,6 +84,17 @@ std::size_t copyOrdinary(InputFile& input, LineBuffer& line, std::size_t stored)
     return static_cast<std::size_t>(to - line.data());
 }
 
+// The report of the run under way, for a run that ends inside the record
+// loop (a floating-point failure): std::exit calls writeOutPending before it
+// closes the streams, so the lines collected so far reach the file.
+OutputFile* pendingOutput = nullptr;
+
+void writeOutPending()
+{
+    if (pendingOutput != nullptr)
+        writeOut(*pendingOutput);
+}
+
 }  // namespace
 
 bool readLine(InputFile& input, LineBuffer& line)
@@ -122,7 +132,7 @@ bool readLine(InputFile& input, LineBuffer& line)
     return !input.failed;
 }
 
-void reportRecords(InputFile& input, std::FILE* output)
+void reportRecords(InputFile& input, OutputFile& output)
 {
     LineBuffer line{};
     ElementRecord record{};
@@ -162,12 +172,18 @@ int runOrbsum(int argc, char** argv)
     if (output == nullptr)
         endRun("error opening file for write. possible full disk", kExitNoOutput);
     // A refused buffer setting only costs speed.
-    (void)std::setvbuf(input, nullptr, _IONBF, 0);  // blocks go straight into InputFile::block
-    (void)std::setvbuf(output, nullptr, _IOFBF, kOutputBlockSize);
+    (void)std::setvbuf(input, nullptr, _IONBF, 0);   // blocks go straight into InputFile::block
+    (void)std::setvbuf(output, nullptr, _IONBF, 0);  // blocks go straight from OutputFile::block
 
-    static InputFile in;  // 64 KiB: kept off the stack
+    static InputFile in;  // 64 KiB each: kept off the stack
+    static OutputFile out;
     in.file = input;
-    reportRecords(in, output);
+    out.file = output;
+    pendingOutput = &out;
+    (void)std::atexit(writeOutPending);  // cannot be refused: room for 32 is guaranteed
+    reportRecords(in, out);
+    writeOut(out);
+    pendingOutput = nullptr;
 
     (void)std::fclose(input);  // nothing was written to it; its outcome does not matter
     // A full disk shows here: any block that could not be written during the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "element_record.hpp"
+#include "report.hpp"
 
 #include <array>
 #include <cstddef>
@@ -39,9 +40,10 @@ struct InputFile {
 bool readLine(InputFile& input, LineBuffer& line);
 
 // The record loop: reads the input three lines a record and writes each
-// record's report. A record cut short by the end of the input (or a failed
+// record's report into `output`, leaving the last of it collected there
+// for writeOut. A record cut short by the end of the input (or a failed
 // read) ends the loop with the lines already written for it.
-void reportRecords(InputFile& input, std::FILE* output);
+void reportRecords(InputFile& input, OutputFile& output);
 
 // The whole run for `orbsum input output`; returns the exit status, or ends
 // the run itself with a message.
