@@ -110,6 +110,31 @@ TEST(FormatFixed, RoundsExactHalvesToEven)
     }
 }
 
+// Values near a half whose product with the power of ten, rounded to a
+// double, is exactly a half although the value is not one: the exact value
+// decides. 0.05 lies above 1/20, 0.15 and 0.35 below their decimals.
+TEST(FormatFixed, RoundsTheExactValueWhereItsScaledDoubleIsAHalf)
+{
+    // clang-format off
+    const FixedCase cases[] = {
+        {0.05,            1, "0.1"},
+        {0.15,            1, "0.1"},
+        {0.35,            1, "0.3"},
+        {-0.05,           1, "-0.1"},
+        {1.00005,         4, "1.0001"},
+        {2.00000000005,  10, "2.0000000001"},
+        {0.000000005,     8, "0.00000001"},
+    };
+    // clang-format on
+    for (const FixedCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%.*f", c.decimals, c.value);
+        EXPECT_EQ(fixed(c.value, c.decimals), exact);
+        EXPECT_EQ(fixed(c.value, c.decimals), c.expected);
+    }
+}
+
 // The product rounded to a 64-bit significand first lands on a half that the
 // exact product missed; the half then goes to the even digit. (Values found
 // and checked with exact rational arithmetic; exact rounding gives the last
@@ -197,6 +222,26 @@ TEST(FormatFixed, AgreesWithExactRoundingAwayFromHalves)
         ASSERT_EQ(fixed(value, p), expected) << std::hexfloat << value << " with " << p;
     }
     EXPECT_GT(compared, cases * 9 / 10);
+}
+
+// Doubles a few steps away from a decimal half (k + 1/2) / 10^P, where a
+// shortcut through double arithmetic would go wrong first.
+TEST(FormatFixed, AgreesWithExactRoundingNextToHalves)
+{
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> decimals(0, 8);
+    std::uniform_int_distribution<int> steps(-3, 3);
+    for (int i = 0; i < 100000; ++i) {
+        const int p = decimals(random);
+        const double units = static_cast<double>(random() % (1ULL << (20 + i % 30)));
+        double value = (units + 0.5) / std::pow(10.0, p);
+        for (int step = steps(random); step != 0; step += step > 0 ? -1 : 1)
+            value = std::nextafter(value, step > 0 ? INFINITY : 0.0);
+        std::string expected;
+        if (!expectedText(value, p, expected))
+            continue;
+        ASSERT_EQ(fixed(value, p), expected) << std::hexfloat << value << " with " << p;
+    }
 }
 
 // The same over values like those of real reports: few decimals, small

@@ -1,7 +1,9 @@
 #include "report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +36,11 @@ double powerOfTen(int exponent)
 {
     return kPowersOfTenAsDoubles[static_cast<std::size_t>(exponent)];
 }
+// Digits are worked out in words whose first byte is the first digit.
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+// Doubles are evaluated as doubles (no x87 excess precision), so a product
+// of two doubles is rounded once.
+constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
 constexpr int kMaxDigits = 18;              // significant digits in any text
 constexpr double kExponentFormFrom = 1e18;  // exact as a double
 
@@ -102,6 +109,33 @@ char* writeDigits(std::uint64_t n, char* end)
     return end;
 }
 
+constexpr std::uint64_t kEightDigits = 100000000;
+
+// The eight digits of n < 10^8, zeros in front, at `to`. They are worked out
+// side by side in one word: two lanes of four digits, four of two, eight of
+// one, each split by a multiplication and a shift that divide exactly for
+// every lane value that can occur (below 10^4 by 100, below 100 by 10).
+void putEightDigits(char* to, std::uint32_t n)
+{
+    std::uint64_t lanes = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+    std::uint64_t tens = ((lanes * 10486) >> 20) & 0x0000007F0000007FULL;
+    lanes = tens | ((lanes - tens * 100) << 16);
+    tens = ((lanes * 103) >> 10) & 0x000F000F000F000FULL;
+    lanes = tens | ((lanes - tens * 10) << 8);
+    lanes |= 0x3030303030303030ULL;  // '0' in every byte
+    if (!kLittleEndian)
+        lanes = __builtin_bswap64(lanes);  // the first digit stands in the lowest byte
+    std::memcpy(to, &lanes, 8);
+}
+
+// How many decimal digits n has; none for 0.
+int digitCount(std::uint64_t n)
+{
+    const int bits = 64 - __builtin_clzll(n | 1);
+    const int guess = (bits * 1233) >> 12;  // floor(bits x log10(2)): the count or one less
+    return guess + (n >= kPowersOfTen[guess] ? 1 : 0);
+}
+
 // |x| x 10^decimals rounded first to a 64-bit significand, then to an integer,
 // both to nearest with halves to even; decimals is at most 18 - E, so the
 // result is below 10^18.
@@ -126,24 +160,61 @@ std::uint64_t scaleAndRound(double magnitude, int decimals)
     return roundShiftRight(product, -shift);
 }
 
-// Fixed form, for 0 < |x| < 10^18: Q = min(P, 18 - E) decimals. The digits
-// go out in fixed-size copies: FixedText has room behind its text.
+// The number of decimals the fixed form shows: Q = min(P, 18 - E). Below
+// 10^(18 - P) every decimal fits; above, only 18 - E of them.
+int decimalsShown(double magnitude, int decimals)
+{
+    if (decimals == 0 || magnitude < powerOfTen(kMaxDigits - decimals))
+        return decimals;
+    int digitsBeforePoint = kMaxDigits - decimals + 1;  // E
+    while (digitsBeforePoint < kMaxDigits && magnitude >= powerOfTen(digitsBeforePoint))
+        ++digitsBeforePoint;
+    return kMaxDigits - digitsBeforePoint;
+}
+
+// The common case in double arithmetic: s = |x| x 10^P, rounded once to a
+// double, gives the same whole number as the exact product p whenever s is
+// below 2^52 and not itself a half. Below 2^52 every half is a double, so no
+// half can lie strictly between p and its nearest double s; and rounding p to
+// 64 bits first cannot reach a half that s, 11 bits coarser, did not. Such a
+// product has at most 16 digits, so all P decimals show. Adding and taking
+// away 2^52 rounds s to a whole number, a half to the even one.
+bool roundsInDoubles(double scaled, std::uint64_t& n)
+{
+    constexpr double kWholeFrom = 4503599627370496.0;  // 2^52
+    if (!kDoubleEvaluation || !(scaled < kWholeFrom))
+        return false;
+    const double whole = (scaled + kWholeFrom) - kWholeFrom;
+    if (std::fabs(whole - scaled) == 0.5)  // exact: the two are close
+        return false;
+    n = static_cast<std::uint64_t>(whole);
+    return true;
+}
+
+// Fixed form, for 0 < |x| < 10^18. The digits go out in fixed-size copies:
+// FixedText has room behind its text.
 char* writeFixed(double magnitude, int decimals, char* out)
 {
-    // Below 10^(18 - P) every decimal fits; above, only 18 - E of them.
+    std::uint64_t n = 0;
     int shown = decimals;
-    if (decimals > 0 && magnitude >= powerOfTen(kMaxDigits - decimals)) {
-        int digitsBeforePoint = kMaxDigits - decimals + 1;  // E
-        while (digitsBeforePoint < kMaxDigits && magnitude >= powerOfTen(digitsBeforePoint))
-            ++digitsBeforePoint;
-        shown = kMaxDigits - digitsBeforePoint;
+    if (!roundsInDoubles(magnitude * powerOfTen(decimals), n)) {
+        shown = decimalsShown(magnitude, decimals);
+        n = scaleAndRound(magnitude, shown);
     }
+    // All 24 places of the number with zeros in front, then its text: the
+    // digits of n, but at least one in front of the point.
     char digits[48];
-    char* const end = digits + 24;  // at most 19 digits in front, 24 readable from any of them
-    char* first = writeDigits(scaleAndRound(magnitude, shown), end);
-    while (end - first < shown + 1)
-        *--first = '0';  // exactly one 0 before the point
-    const std::ptrdiff_t whole = end - first - shown;
+    const std::uint64_t high = n / kEightDigits;
+    putEightDigits(digits + 16, static_cast<std::uint32_t>(n % kEightDigits));
+    if (high == 0) {
+        std::memcpy(digits, "0000000000000000", 16);
+    } else {
+        putEightDigits(digits + 8, static_cast<std::uint32_t>(high % kEightDigits));
+        putEightDigits(digits, static_cast<std::uint32_t>(high / kEightDigits));
+    }
+    const int count = std::max(digitCount(n), shown + 1);
+    const char* const first = digits + 24 - count;
+    const int whole = count - shown;
     std::memcpy(out, first, 24);
     out += whole;
     if (shown > 0) {
