@@ -62,30 +62,16 @@ constexpr int kMaxExactPower = 22;
 
 constexpr int kWholeDigits = 19;  // as many as always fit in 64 bits
 
-// The significant digits of a field's number: value = 0.d1d2d3... x 10^magnitude,
-// the digits standing from `first` on, with at most one point among them.
-struct Decimal {
-    const char* first = nullptr;
-    int count = 0;
-    std::uint64_t whole = 0;  // the digits as a number, when there are at most 19
-    int magnitude = 0;
-};
-
-// The nearest double to the digits, which the caller has kept between
-// 1e-306 and 1e307.
-double nearestDouble(const Decimal& d)
+// The nearest double to digits x 10^power, for the `count` digits standing
+// from `first` on, with at most one point among them; the caller has kept
+// the value between 1e-306 and 1e307. Kept out of line: it is the rare case.
+__attribute__((noinline)) double readWithLibrary(const char* first, int count, int power)
 {
-    const int power = d.magnitude - d.count;  // value = digits x 10^power
-    if (kDoubleEvaluation && d.count <= kWholeDigits && d.whole < kExactWholeLimit &&
-        power >= -kMaxExactPower && power <= kMaxExactPower) {
-        const double w = static_cast<double>(d.whole);  // exact
-        return power >= 0 ? w * kExactPowers[power] : w / kExactPowers[-power];
-    }
-    // Everything else goes through the library's correctly rounded reader,
-    // on a text that holds nothing it could read otherwise than we mean.
+    // The library's correctly rounded reader, on a text that holds nothing it
+    // could read otherwise than we mean.
     char text[kLineBufferSize + 8];
     char* end = text;
-    for (const char* c = d.first; end - text < d.count; ++c)
+    for (const char* c = first; end - text < count; ++c)
         if (*c != '.')
             *end++ = *c;
     *end++ = 'e';
@@ -95,14 +81,27 @@ double nearestDouble(const Decimal& d)
     return value;
 }
 
-// Takes the digits from `c` on into `d`; returns where they end.
-const unsigned char* takeDigits(const unsigned char* c, Decimal& d)
+// The nearest double to `whole` x 10^power, where `whole` holds the `count`
+// digits from `first` on when there are at most 19 of them.
+double nearestDouble(const char* first, int count, std::uint64_t whole, int power)
 {
-    for (; isDigit(*c); ++c) {
-        d.whole = d.whole * 10 + (*c - '0');  // wraps past 19 digits: then unused
-        ++d.count;
+    if (kDoubleEvaluation && count <= kWholeDigits && whole < kExactWholeLimit &&
+        power >= -kMaxExactPower && power <= kMaxExactPower) {
+        const double w = static_cast<double>(whole);  // exact
+        return power >= 0 ? w * kExactPowers[power] : w / kExactPowers[-power];
     }
-    return c;
+    return readWithLibrary(first, count, power);
+}
+
+// Takes the digits from `c` on into `whole`; returns where they end.
+const unsigned char* takeDigits(const unsigned char* c, std::uint64_t& whole)
+{
+    for (;; ++c) {
+        const unsigned digit = *c - unsigned{'0'};  // wraps below '0': no digit either
+        if (digit > 9)
+            return c;
+        whole = whole * 10 + digit;  // wraps past 19 digits: then unused
+    }
 }
 
 }  // namespace
@@ -121,23 +120,28 @@ double parseNumber(const LineBuffer& line, std::size_t start)
         ++c;
     }
 
-    Decimal d;
+    // The significant digits: value = 0.d1d2d3... x 10^magnitude, the digits
+    // standing from `first` on, with at most one point among them.
     while (*c == '0')
         ++c;  // leading zeros say nothing
-    d.first = reinterpret_cast<const char*>(c);
+    const auto* first = reinterpret_cast<const char*>(c);
+    std::uint64_t whole = 0;
     const unsigned char* const integerDigits = c;
-    c = takeDigits(c, d);
-    d.magnitude = static_cast<int>(c - integerDigits);
+    c = takeDigits(c, whole);
+    int count = static_cast<int>(c - integerDigits);
+    int magnitude = count;
     if (*c == '.') {
         ++c;
-        if (d.count == 0) {
+        if (count == 0) {
             const unsigned char* const zeros = c;
             while (*c == '0')
                 ++c;  // leading zeros behind the point lower the magnitude
-            d.magnitude = -static_cast<int>(c - zeros);
-            d.first = reinterpret_cast<const char*>(c);
+            magnitude = -static_cast<int>(c - zeros);
+            first = reinterpret_cast<const char*>(c);
         }
-        c = takeDigits(c, d);
+        const unsigned char* const fractionDigits = c;
+        c = takeDigits(c, whole);
+        count += static_cast<int>(c - fractionDigits);
     }
     // An exponent only scales significant digits: without any, the value is
     // zero whatever follows.
@@ -154,16 +158,16 @@ double parseNumber(const LineBuffer& line, std::size_t start)
             if (exponent > 9999)
                 exponent = 9999;  // its magnitude stops growing there
         }
-        d.magnitude += negativeExponent ? -exponent : exponent;
+        magnitude += negativeExponent ? -exponent : exponent;
     }
     // Whatever follows (a blank, a second point or sign, a letter) is ignored.
 
     double value = 0.0;  // no digit, or zeros only
-    if (d.count > 0) {
-        if (d.magnitude >= 308)
+    if (count > 0) {
+        if (magnitude >= 308)
             value = DBL_MAX;  // 1e307 or more: 0.d1... x 10^308 and up
-        else if (d.magnitude > -306)
-            value = nearestDouble(d);
+        else if (magnitude > -306)
+            value = nearestDouble(first, count, whole, magnitude - count);
         // below 1e-306 (magnitude -306 and down) the value is zero
     }
     return negative ? -value : value;
