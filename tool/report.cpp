@@ -36,8 +36,6 @@ double powerOfTen(int exponent)
 {
     return kPowersOfTenAsDoubles[static_cast<std::size_t>(exponent)];
 }
-// Digits are worked out in words whose first byte is the first digit.
-constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 // Doubles are evaluated as doubles (no x87 excess precision), so a product
 // of two doubles is rounded once.
 constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
@@ -92,40 +90,43 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The decimal digits of n, written so that they end at `end`; returns their start.
-char* writeDigits(std::uint64_t n, char* end)
-{
-    while (n >= 100) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    if (n >= 10) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * n, 2);
-    } else {
-        *--end = static_cast<char>('0' + n);
-    }
-    return end;
-}
-
 constexpr std::uint64_t kEightDigits = 100000000;
 
-// The eight digits of n < 10^8, zeros in front, at `to`. They are worked out
-// side by side in one word: two lanes of four digits, four of two, eight of
-// one, each split by a multiplication and a shift that divide exactly for
-// every lane value that can occur (below 10^4 by 100, below 100 by 10).
-void putEightDigits(char* to, std::uint32_t n)
+// The eight digits of n < 10^8, zeros in front, at `to`. n / 10^6 as a
+// fraction with 48 bits behind the point holds the first pair in front of
+// it; each multiplication of the fraction by 100 brings the next pair there.
+// 2^48 / 10^6 rounded up never reaches the next pair (checked once for every
+// n below 10^8).
+__attribute__((always_inline)) inline void putEightDigits(char* to, std::uint32_t n)
 {
-    std::uint64_t lanes = (n / 10000) | (std::uint64_t{n % 10000} << 32);
-    std::uint64_t tens = ((lanes * 10486) >> 20) & 0x0000007F0000007FULL;
-    lanes = tens | ((lanes - tens * 100) << 16);
-    tens = ((lanes * 103) >> 10) & 0x000F000F000F000FULL;
-    lanes = tens | ((lanes - tens * 10) << 8);
-    lanes |= 0x3030303030303030ULL;  // '0' in every byte
-    if (!kLittleEndian)
-        lanes = __builtin_bswap64(lanes);  // the first digit stands in the lowest byte
-    std::memcpy(to, &lanes, 8);
+    constexpr std::uint64_t kFraction = (1ULL << 48) - 1;
+    std::uint64_t f = n * 281474977ULL;  // ceil(2^48 / 10^6)
+    std::memcpy(to, kDigitPairs + 2 * (f >> 48), 2);
+    f = (f & kFraction) * 100;
+    std::memcpy(to + 2, kDigitPairs + 2 * (f >> 48), 2);
+    f = (f & kFraction) * 100;
+    std::memcpy(to + 4, kDigitPairs + 2 * (f >> 48), 2);
+    f = (f & kFraction) * 100;
+    std::memcpy(to + 6, kDigitPairs + 2 * (f >> 48), 2);
+}
+
+// The 24 places of n < 10^18 at `to`, zeros in front; the last 24 are
+// what the fixed-size copies read.
+__attribute__((always_inline)) inline void putPlaces(char* to, std::uint64_t n)
+{
+    const std::uint64_t high = n / kEightDigits;
+    putEightDigits(to + 16, static_cast<std::uint32_t>(n % kEightDigits));
+    if (high == 0) {
+        std::memcpy(to, "0000000000000000", 16);
+        return;
+    }
+    if (high < kEightDigits) {
+        putEightDigits(to + 8, static_cast<std::uint32_t>(high));
+        std::memcpy(to, "00000000", 8);
+        return;
+    }
+    putEightDigits(to + 8, static_cast<std::uint32_t>(high % kEightDigits));
+    putEightDigits(to, static_cast<std::uint32_t>(high / kEightDigits));
 }
 
 // How many decimal digits n has; none for 0.
@@ -191,29 +192,15 @@ bool roundsInDoubles(double scaled, std::uint64_t& n)
     return true;
 }
 
-// Fixed form, for 0 < |x| < 10^18. The digits go out in fixed-size copies:
-// FixedText has room behind its text.
-char* writeFixed(double magnitude, int decimals, char* out)
+// The fixed form of n x 10^-shown: the digits of n, but at least one in
+// front of the point. The text goes out in fixed-size copies: FixedText has
+// room behind it.
+__attribute__((always_inline)) inline char* writePlaces(std::uint64_t n, int shown, char* out)
 {
-    std::uint64_t n = 0;
-    int shown = decimals;
-    if (!roundsInDoubles(magnitude * powerOfTen(decimals), n)) {
-        shown = decimalsShown(magnitude, decimals);
-        n = scaleAndRound(magnitude, shown);
-    }
-    // All 24 places of the number with zeros in front, then its text: the
-    // digits of n, but at least one in front of the point.
-    char digits[48];
-    const std::uint64_t high = n / kEightDigits;
-    putEightDigits(digits + 16, static_cast<std::uint32_t>(n % kEightDigits));
-    if (high == 0) {
-        std::memcpy(digits, "0000000000000000", 16);
-    } else {
-        putEightDigits(digits + 8, static_cast<std::uint32_t>(high % kEightDigits));
-        putEightDigits(digits, static_cast<std::uint32_t>(high / kEightDigits));
-    }
+    char places[48];
+    putPlaces(places, n);
     const int count = std::max(digitCount(n), shown + 1);
-    const char* const first = digits + 24 - count;
+    const char* const first = places + 24 - count;
     const int whole = count - shown;
     std::memcpy(out, first, 24);
     out += whole;
@@ -298,8 +285,9 @@ char* writeExponent(double magnitude, char* out)
         leading = kPowersOfTen[17];
         ++digitCount;
     }
-    char digits[20];
-    char* const first = writeDigits(leading, digits + sizeof digits);
+    char places[24];
+    putPlaces(places, leading);
+    const char* const first = places + 24 - kMaxDigits;
     *out++ = first[0];
     *out++ = '.';
     std::memcpy(out, first + 1, kMaxDigits - 1);
@@ -311,6 +299,19 @@ char* writeExponent(double magnitude, char* out)
     *out++ = static_cast<char>('0' + exponent / 10 % 10);
     *out++ = static_cast<char>('0' + exponent % 10);
     return out;
+}
+
+// Whatever double arithmetic cannot round exactly: products of 2^52 and up,
+// products on a half, the exponent form, and zero where doubles may be
+// evaluated wider. Kept out of line: real reports rarely come here.
+__attribute__((noinline)) char* writeRare(double magnitude, int decimals, char* out)
+{
+    if (magnitude >= kExponentFormFrom)
+        return writeExponent(magnitude, out);
+    if (magnitude == 0.0)
+        return writePlaces(0, decimals, out);
+    const int shown = decimalsShown(magnitude, decimals);
+    return writePlaces(scaleAndRound(magnitude, shown), shown, out);
 }
 
 // The writers build their lines at a cursor into the output block, which
@@ -392,18 +393,11 @@ FixedText formatFixed(double value, int decimals)
     if (std::signbit(value))
         *out++ = '-';  // negative zero and values rounding to zero keep it
     const double magnitude = std::fabs(value);
-    if (magnitude == 0.0) {
-        *out++ = '0';
-        if (decimals > 0) {
-            *out++ = '.';
-            std::memset(out, '0', static_cast<std::size_t>(decimals));
-            out += decimals;
-        }
-    } else if (magnitude < kExponentFormFrom) {
-        out = writeFixed(magnitude, decimals, out);
-    } else {
-        out = writeExponent(magnitude, out);
-    }
+    std::uint64_t n = 0;
+    if (roundsInDoubles(magnitude * powerOfTen(decimals), n))
+        out = writePlaces(n, decimals, out);
+    else
+        out = writeRare(magnitude, decimals, out);
     text.length = static_cast<std::size_t>(out - text.chars.data());
     return text;
 }
