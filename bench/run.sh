@@ -25,6 +25,9 @@ measure() {  # measure COMMAND... -> "seconds kib status"
 best_of_three() {  # the fastest of three runs: the least disturbed by the machine
     local best="" line
     for _ in 1 2 3; do
+        # Each run writes a new file: truncating the last run's report would
+        # free its pages inside the timed run, as much work as writing it.
+        rm -f "$out"
         line=$(measure "$@")
         if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN{exit !(a<b)}'; then
             best=$line
