@@ -344,19 +344,6 @@ char* putLabel(char* at, const char (&label)[N])
 
 char* putLineEnd(char* at) { return putLabel(at, "\r\n"); }
 
-// Text from the input: a line feed in it is stored as CR LF; every other
-// byte as it is.
-char* putText(char* at, const char* chars, std::size_t count)
-{
-    while (const void* found = std::memchr(chars, '\n', count)) {
-        const auto before = static_cast<std::size_t>(static_cast<const char*>(found) - chars);
-        at = putLineEnd(putChars(at, chars, before));
-        chars += before + 1;
-        count -= before + 1;
-    }
-    return putChars(at, chars, count);
-}
-
 // Blanks in front of a text of `length` to fill `width`; widths are at most 12.
 char* padTo(char* at, std::size_t width, std::size_t length)
 {
@@ -366,11 +353,22 @@ char* padTo(char* at, std::size_t width, std::size_t length)
     return at + (width - length);
 }
 
-// A word right-aligned in at least `width` characters; never cut.
+// A word right-aligned in at least `width` characters; never cut. A line
+// feed in it (the revolution number is copied as it stands) goes out as
+// CR LF; every other character as it is.
 char* putWord(char* at, const Word& word, std::size_t width)
 {
-    const std::size_t length = std::strlen(word.data());
-    return putText(padTo(at, width, length), word.data(), length);
+    std::size_t length = 0;
+    while (length < word.size() && word[length] != '\0')
+        ++length;
+    at = padTo(at, width, length);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (word[i] == '\n')
+            at = putLineEnd(at);
+        else
+            *at++ = word[i];
+    }
+    return at;
 }
 
 // A number right-aligned in at least `width` characters; never cut.
@@ -412,8 +410,16 @@ void writeHeader(OutputFile& output, const LineBuffer& line)
 {
     char* at = putLabel(cursorOf(output), "Satellite: ");
     // The name as read, up to its terminator: its line end, when it has one,
-    // ends this line; a percent sign is just a character.
-    at = putText(at, line.data(), std::strlen(line.data()));
+    // ends this line; a percent sign is just a character. A read ends at a
+    // line feed, so none stands anywhere but last. The whole buffer goes
+    // over in one fixed-size copy; only the text counts.
+    const std::size_t length = std::strlen(line.data());
+    assert(std::memchr(line.data(), '\n', length) == nullptr ||
+           std::memchr(line.data(), '\n', length) == line.data() + length - 1);
+    std::memcpy(at, line.data(), line.size());
+    at += length;
+    if (length > 0 && at[-1] == '\n')
+        at = putLineEnd(at - 1);
     finish(output, at);
 }
 
