@@ -74,6 +74,46 @@ TEST(ReadLine, ReadsDosText)
     }
 }
 
+// The same lines with a block read in front of them and plenty more input
+// behind, where a line is taken sixteen characters at a time: every kind of
+// line start and line end.
+TEST(ReadLine, ReadsTheSameWithMoreToCome)
+{
+    std::string more;
+    Lines moreLines;
+    for (int i = 0; i < 40; ++i) {
+        more += "MORE TO COME\r\n";
+        moreLines.emplace_back("MORE TO COME\n");
+    }
+    const std::string x15(15, 'x'), x16(16, 'x'), x79(79, 'x'), x80(80, 'x');
+    const LinesCase cases[] = {
+        {"CR LF", "AB\r\n", {"AB\n"}},
+        {"LF", "AB\n", {"AB\n"}},
+        {"CR LF at the end of a group", x15 + "\r\n", {x15 + "\n"}},
+        {"CR LF after a group", x16 + "\r\n", {x16 + "\n"}},
+        {"79 characters", x79 + "\r\n", {x79 + "\n"}},
+        {"80 characters", x80 + "\r\n", {x80, "\n"}},
+        {"85 characters", x80 + "12345\n", {x80, "12345\n"}},
+        {"empty with CR LF", "\r\n", {"\n"}},
+        {"a CR alone inside", "A\rB\r\n", {"AB\n"}},
+        {"two CRs before the LF", "AB\r\r\n", {"AB\n"}},
+        {"CRs in front", std::string(100, '\r') + "AB\n", {"AB\n"}},
+        {"a tab in front", "\tAB\r\n", {"\tAB\n"}},
+        {"a tab inside", x16 + "\tAB\r\n", {x16 + "\tAB\n"}},
+        {"a zero byte inside", std::string("A\0B\r\n", 5), {"A"}},
+    };
+    for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines expected{"FIRST\n"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        expected.insert(expected.end(), moreLines.begin(), moreLines.end());
+        EXPECT_EQ(linesOf("FIRST\n" + c.bytes + more), expected);
+    }
+    EXPECT_EQ(linesOf("FIRST\nAB\x1a" + more), (Lines{"FIRST\n", "AB"}));
+    EXPECT_EQ(linesOf("FIRST\n" + x16 + "\x1a" + more), (Lines{"FIRST\n", x16}));
+    EXPECT_EQ(linesOf("FIRST\n\x1a" + more), Lines{"FIRST\n"});
+}
+
 // Lines run across the input's blocks, and a Ctrl-Z far into the file still
 // ends the text.
 TEST(ReadLine, ReadsAcrossBlocks)
@@ -110,17 +150,21 @@ TEST(ReadLine, ClearsTheBufferBehindTheLine)
         EXPECT_EQ(line[i], '\0') << "position " << i;
 }
 
+// At the end of the input, or of the text at a Ctrl-Z with more behind it.
 TEST(ReadLine, LeavesTheBufferUntouchedAtTheEnd)
 {
-    MemoryInput memory("AB\n");
-    LineBuffer line{};
-    ASSERT_TRUE(readLine(*memory.input, line));
-    EXPECT_FALSE(memory.input->atEnd);
-    line.fill('M');
-    EXPECT_FALSE(readLine(*memory.input, line));
-    EXPECT_TRUE(memory.input->atEnd);
-    for (char c : line)
-        EXPECT_EQ(c, 'M');
+    for (const std::string& bytes : {std::string("AB\n"), "AB\n\x1a" + std::string(200, 'Z')}) {
+        SCOPED_TRACE(bytes.size());
+        MemoryInput memory(bytes);
+        LineBuffer line{};
+        ASSERT_TRUE(readLine(*memory.input, line));
+        EXPECT_FALSE(memory.input->atEnd);
+        line.fill('M');
+        EXPECT_FALSE(readLine(*memory.input, line));
+        EXPECT_TRUE(memory.input->atEnd);
+        for (char c : line)
+            EXPECT_EQ(c, 'M');
+    }
 }
 
 // The end-of-input indicator is set by the read that looked past the last

@@ -49,9 +49,27 @@ std::uint64_t controlBytes(std::uint64_t eight)
     return (eight - kOnes * 0x1B) & ~eight & (kOnes * 0x80);
 }
 
+// Where the first control byte stands among the sixteen at `from`; 16 when
+// there is none.
+std::size_t firstControl(const char* from)
+{
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, from, 8);
+    std::memcpy(&high, from + 8, 8);
+    const std::uint64_t lowControls = controlBytes(low);
+    const std::uint64_t highControls = controlBytes(high);
+    if (lowControls != 0)
+        return static_cast<std::size_t>(__builtin_ctzll(lowControls) / 8);
+    if (highControls != 0)
+        return static_cast<std::size_t>(8 + __builtin_ctzll(highControls) / 8);
+    return 16;
+}
+
 // Copies the ordinary characters in front of the next control byte from the
 // block into the line, sixteen at a time, as far as both have room; returns
 // the new count of stored characters. What is left is taken byte by byte.
+// A control byte in front leaves the line untouched.
 std::size_t copyOrdinary(InputFile& input, LineBuffer& line, std::size_t stored)
 {
     if (!kLittleEndian)
@@ -61,27 +79,49 @@ std::size_t copyOrdinary(InputFile& input, LineBuffer& line, std::size_t stored)
     char* to = line.data() + stored;
     char* const room = line.data() + kMaxLineLength;
     while (last - from >= 16 && room - to >= 16) {
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        std::memcpy(&low, from, 8);
-        std::memcpy(&high, from + 8, 8);
+        const std::size_t ordinary = firstControl(from);
+        if (ordinary == 0)
+            break;
         std::memcpy(to, from, 16);  // only the ordinary ones count
-        const std::uint64_t lowControls = controlBytes(low);
-        const std::uint64_t highControls = controlBytes(high);
-        if ((lowControls | highControls) == 0) {
-            from += 16;
-            to += 16;
-            continue;
-        }
-        const auto ordinary =
-            static_cast<std::size_t>(lowControls != 0 ? __builtin_ctzll(lowControls) / 8
-                                                      : 8 + __builtin_ctzll(highControls) / 8);
         from += ordinary;
         to += ordinary;
-        break;
+        if (ordinary < 16)
+            break;
     }
     input.next = static_cast<std::size_t>(from - input.block.data());
     return static_cast<std::size_t>(to - line.data());
+}
+
+// The common line, read where the block holds a whole buffer's worth: up to
+// 80 ordinary characters and its CR LF or LF, sixteen at a time with no
+// bounds to check. Returns false where anything else comes, with `stored`
+// ordinary characters taken, for the general loop to go on from there; a
+// control byte in front leaves the line untouched.
+bool takeCommonLine(InputFile& input, LineBuffer& line, std::size_t& stored)
+{
+    const char* const from = input.block.data() + input.next;
+    std::size_t ordinary = kMaxLineLength;
+    for (std::size_t at = 0; at < kMaxLineLength; at += 16) {
+        const std::size_t found = firstControl(from + at);
+        if (at + found == 0)
+            return false;
+        std::memcpy(line.data() + at, from + at, 16);  // only the ordinary ones count
+        if (found < 16) {
+            ordinary = at + found;
+            break;
+        }
+    }
+    stored = ordinary;
+    input.next += ordinary;
+    if (ordinary == kMaxLineLength)
+        return true;  // a longer line comes in pieces of 80
+    const char* const end = from + ordinary;
+    const std::size_t lineEnd = end[0] == '\n' ? 1 : (end[0] == '\r' && end[1] == '\n') ? 2 : 0;
+    if (lineEnd == 0)
+        return false;
+    line[stored++] = '\n';
+    input.next += lineEnd;
+    return true;
 }
 
 // The report of the run under way, for a run that ends inside the record
@@ -102,7 +142,9 @@ bool readLine(InputFile& input, LineBuffer& line)
     if (input.failed)
         return false;
     std::size_t stored = 0;
-    while (stored < kMaxLineLength) {
+    const bool whole = kLittleEndian && input.end - input.next >= kLineBufferSize &&
+                       takeCommonLine(input, line, stored);
+    while (!whole && stored < kMaxLineLength) {
         if (input.next == input.end && !refill(input)) {
             if (input.failed)
                 break;
