@@ -192,14 +192,17 @@ bool roundsInDoubles(double scaled, std::uint64_t& n)
     return true;
 }
 
-// The fixed form of n x 10^-shown: the digits of n, but at least one in
-// front of the point. The text goes out in fixed-size copies: FixedText has
-// room behind it.
-__attribute__((always_inline)) inline char* writePlaces(std::uint64_t n, int shown, char* out)
+// How many digits the fixed form of n x 10^-shown has: those of n, but at
+// least one in front of the point.
+int placesShown(std::uint64_t n, int shown) { return std::max(digitCount(n), shown + 1); }
+
+// The fixed form of n x 10^-shown in its `count` digits and the point. The
+// text goes out in fixed-size copies: there is room behind it.
+__attribute__((always_inline)) inline char* writePlaces(std::uint64_t n, int shown, int count,
+                                                        char* out)
 {
     char places[48];
     putPlaces(places, n);
-    const int count = std::max(digitCount(n), shown + 1);
     const char* const first = places + 24 - count;
     const int whole = count - shown;
     std::memcpy(out, first, 24);
@@ -309,9 +312,10 @@ __attribute__((noinline)) char* writeRare(double magnitude, int decimals, char* 
     if (magnitude >= kExponentFormFrom)
         return writeExponent(magnitude, out);
     if (magnitude == 0.0)
-        return writePlaces(0, decimals, out);
+        return writePlaces(0, decimals, placesShown(0, decimals), out);
     const int shown = decimalsShown(magnitude, decimals);
-    return writePlaces(scaleAndRound(magnitude, shown), shown, out);
+    const std::uint64_t n = scaleAndRound(magnitude, shown);
+    return writePlaces(n, shown, placesShown(n, shown), out);
 }
 
 // The writers build their lines at a cursor into the output block, which
@@ -371,32 +375,45 @@ char* putWord(char* at, const Word& word, std::size_t width)
     return at;
 }
 
-// A number right-aligned in at least `width` characters; never cut.
-char* putNumber(char* at, double value, std::size_t width, int decimals)
+// `value` with `decimals` decimals (see formatFixed), right-aligned in at
+// least `width` characters; never cut. Where double arithmetic rounds
+// exactly, the length is known before the digits, and they go straight to
+// their place.
+__attribute__((always_inline)) inline char* putFixed(char* at, double value, std::size_t width,
+                                                     int decimals)
 {
-    const FixedText number = formatFixed(value, decimals);
-    at = padTo(at, width, number.length);
-    std::memcpy(at, number.chars.data(), 32);  // the text and what follows
-    return at + number.length;
+    assert(decimals >= 0 && decimals <= kMaxDigits);
+    assert(std::isfinite(value));
+    // The sign follows the sign bit: negative zero and values rounding to
+    // zero keep it.
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    std::uint64_t n = 0;
+    if (roundsInDoubles(magnitude * powerOfTen(decimals), n)) {
+        const int count = placesShown(n, decimals);
+        const auto length = static_cast<std::size_t>(negative + count + (decimals > 0 ? 1 : 0));
+        at = padTo(at, width, length);
+        *at = '-';  // kept only when negative
+        return writePlaces(n, decimals, count, at + negative);
+    }
+    char rare[64];
+    char* end = rare;
+    if (negative)
+        *end++ = '-';
+    end = writeRare(magnitude, decimals, end);
+    const auto length = static_cast<std::size_t>(end - rare);
+    at = padTo(at, width, length);
+    std::memcpy(at, rare, 32);  // the text and what follows
+    return at + length;
 }
 
 }  // namespace
 
 FixedText formatFixed(double value, int decimals)
 {
-    assert(decimals >= 0 && decimals <= kMaxDigits);
-    assert(std::isfinite(value));
     FixedText text;  // only the first `length` characters are set
-    char* out = text.chars.data();
-    if (std::signbit(value))
-        *out++ = '-';  // negative zero and values rounding to zero keep it
-    const double magnitude = std::fabs(value);
-    std::uint64_t n = 0;
-    if (roundsInDoubles(magnitude * powerOfTen(decimals), n))
-        out = writePlaces(n, decimals, out);
-    else
-        out = writeRare(magnitude, decimals, out);
-    text.length = static_cast<std::size_t>(out - text.chars.data());
+    const char* const end = putFixed(text.chars.data(), value, 0, decimals);
+    text.length = static_cast<std::size_t>(end - text.chars.data());
     return text;
 }
 
@@ -437,31 +454,31 @@ void writeElements(OutputFile& output, const ElementRecord& record)
     // Not the input's order: the node before the inclination, the drag after
     // the mean motion, the revolution number between the drag and the sizes.
     char* at = putLabel(cursorOf(output), "Epoch Year: ");
-    at = putLineEnd(putNumber(at, record.epochYear, 2, 0));
+    at = putLineEnd(putFixed(at, record.epochYear, 2, 0));
     at = putLabel(at, "Epoch Day: ");
-    at = putLineEnd(putNumber(at, record.epochDay, 12, 8));
+    at = putLineEnd(putFixed(at, record.epochDay, 12, 8));
     at = putLabel(at, "RA of Node: ");
-    at = putLabel(putNumber(at, record.raOfNode, 8, 4), " degrees\r\n");
+    at = putLabel(putFixed(at, record.raOfNode, 8, 4), " degrees\r\n");
     at = putLabel(at, "Inclination: ");
-    at = putLabel(putNumber(at, record.inclination, 8, 4), " degrees\r\n");
+    at = putLabel(putFixed(at, record.inclination, 8, 4), " degrees\r\n");
     at = putLabel(at, "Eccentricity:  ");  // two blanks, unlike every other label
-    at = putLineEnd(putNumber(at, record.eccentricity, 9, 7));
+    at = putLineEnd(putFixed(at, record.eccentricity, 9, 7));
     at = putLabel(at, "Argument Perigee: ");
-    at = putLabel(putNumber(at, record.argumentPerigee, 8, 4), " degrees\r\n");
+    at = putLabel(putFixed(at, record.argumentPerigee, 8, 4), " degrees\r\n");
     at = putLabel(at, "Mean Anomaly: ");
-    at = putLabel(putNumber(at, record.meanAnomaly, 8, 4), " degrees\r\n");
+    at = putLabel(putFixed(at, record.meanAnomaly, 8, 4), " degrees\r\n");
     at = putLabel(at, "Mean Motion: ");
-    at = putLabel(putNumber(at, record.meanMotion, 11, 8), " revs/day\r\n");
+    at = putLabel(putFixed(at, record.meanMotion, 11, 8), " revs/day\r\n");
     at = putLabel(at, "Drag: ");
-    at = putLabel(putNumber(at, record.drag, 10, 8), " revs/day/day\r\n");
+    at = putLabel(putFixed(at, record.drag, 10, 8), " revs/day/day\r\n");
     at = putLabel(at, "Epoch Revolution: ");
     at = putLineEnd(putWord(at, record.epochRevolution, 5));  // a line end in it is written too
     at = putLabel(at, "Semimajor axis: ");
-    at = putLabel(putNumber(at, record.semimajorAxis, 10, 4), " km\r\n");
+    at = putLabel(putFixed(at, record.semimajorAxis, 10, 4), " km\r\n");
     at = putLabel(at, "Apogee height: ");
-    at = putLabel(putNumber(at, record.apogeeHeight, 10, 4), " km\r\n");
+    at = putLabel(putFixed(at, record.apogeeHeight, 10, 4), " km\r\n");
     at = putLabel(at, "Perigee height: ");
-    at = putLabel(putNumber(at, record.perigeeHeight, 10, 4),
+    at = putLabel(putFixed(at, record.perigeeHeight, 10, 4),
                   " km\r\n\r\n");  // the empty line closes the block
     finish(output, at);
 }
