@@ -4,8 +4,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -67,6 +69,16 @@ const NumberCase kLenientFields[] = {
     {"115.63428571", 115.63428571},
     {"13.87654321", 13.87654321},
     {"0e99999",    0.0},   // zero digits only: zero, whatever the exponent
+    // Around the lengths read a word at a time: seven digits and a point,
+    // eight behind it, and one more of either.
+    {"1234567.12345678",  1234567.12345678},
+    {"12345678.5",        12345678.5},
+    {"1.123456789",       1.123456789},
+    {"98765432",          98765432.0},
+    {"9.99999999",        9.99999999},
+    {"1.12345678e2",      112.345678},
+    {"1234567e1",         12345670.0},
+    {"5.5E-1",            0.55},
 };
 // clang-format on
 
@@ -137,6 +149,35 @@ TEST(ParseNumber, GivesTheNearestDouble)
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.field);
         EXPECT_EQ(parseNumber(lineHolding(c.field), 0), c.expected);
+    }
+}
+
+// Random fields of the shapes element lines hold, and a little beyond:
+// blanks, a sign, up to ten digits, a point, up to ten more, sometimes an
+// exponent or trailing text. The library's correctly rounded reader agrees
+// on every one of them.
+TEST(ParseNumber, AgreesWithTheLibraryOnRandomFields)
+{
+    std::mt19937 random(2026);
+    const auto digits = [&random](int most) {
+        std::string text(random() % static_cast<unsigned>(most + 1), '0');
+        for (char& c : text)
+            c = static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        std::string field(random() % 3, ' ');
+        if (random() % 4 == 0)
+            field += random() % 2 == 0 ? '-' : '+';
+        field += digits(10);
+        if (random() % 4 != 0)
+            field += "." + digits(10);
+        if (random() % 8 == 0)
+            field += (random() % 2 == 0 ? "e" : "E-") + digits(2);
+        if (random() % 8 == 0)
+            field += " 7";
+        SCOPED_TRACE(field);
+        ASSERT_EQ(parseNumber(lineHolding(field), 0), std::strtod(field.c_str(), nullptr));
     }
 }
 

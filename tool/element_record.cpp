@@ -104,22 +104,69 @@ const unsigned char* takeDigits(const unsigned char* c, std::uint64_t& whole)
     }
 }
 
-}  // namespace
+// The common field is read a word of eight characters at a time, the first
+// in its lowest byte.
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                          100000, 1000000, 10000000, 100000000};
 
-void setFloatingPointFailure(FloatingPointFailure failure) { floatingPointFailure = failure; }
-
-double parseNumber(const LineBuffer& line, std::size_t start)
+// How many of the eight characters, from the first on, are digits. A byte is
+// a digit when its high half is 3 both as it is and with 6 added; a carry
+// out of the addition starts only at a byte that is no digit, and only the
+// bytes behind that one can come out wrong.
+int leadingDigits(std::uint64_t eight)
 {
-    assert(std::memchr(line.data() + start, '\0', line.size() - start) != nullptr);
-    const auto* c = reinterpret_cast<const unsigned char*>(line.data()) + start;
-    while (isWhite(*c))
-        ++c;
-    bool negative = false;
-    if (*c == '+' || *c == '-') {
-        negative = *c == '-';
-        ++c;
-    }
+    constexpr std::uint64_t kHighHalves = kOnes * 0xF0;
+    const std::uint64_t notDigits = ((eight & kHighHalves) ^ (kOnes * 0x30)) |
+                                    (((eight + kOnes * 0x06) & kHighHalves) ^ (kOnes * 0x30));
+    return notDigits == 0 ? 8 : __builtin_ctzll(notDigits) / 8;
+}
 
+// The value of the first `count` (0 to 8) digits of the word: moved to its
+// top behind zeros, then pairs, fours and the two halves combined. A borrow
+// from a byte behind the digits only runs on into later bytes, which the
+// shift drops.
+std::uint64_t valueOfDigits(std::uint64_t eight, int count)
+{
+    if (count == 0)
+        return 0;
+    std::uint64_t digits = (eight - kOnes * 0x30) << (8 * (8 - count));
+    digits = ((digits * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFULL;
+    digits = ((digits * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFULL;
+    return (digits * (1 + (10000ULL << 32))) >> 32;
+}
+
+// The common field, with 17 characters readable from `c`: at most seven
+// digits, then perhaps a point and at most eight digits, and no exponent.
+// Such a number is below 2^53 in units of its last digit, so one division by
+// an exact power of ten gives the nearest double. False for anything else,
+// which the general reading takes.
+bool readCommonNumber(const unsigned char* c, double& value)
+{
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, c, 8);
+    const int integerCount = leadingDigits(eight);
+    if (integerCount == 8)
+        return false;
+    std::uint64_t whole = valueOfDigits(eight, integerCount);
+    const unsigned char* after = c + integerCount;
+    int fractionCount = 0;
+    if (*after == '.') {
+        std::memcpy(&eight, after + 1, 8);
+        fractionCount = leadingDigits(eight);
+        whole = whole * kPowersOfTen[fractionCount] + valueOfDigits(eight, fractionCount);
+        after += 1 + fractionCount;
+    }
+    if (isDigit(*after) || *after == 'e' || *after == 'E')
+        return false;
+    value = static_cast<double>(whole) / kExactPowers[fractionCount];  // both exact
+    return true;
+}
+
+// Everything else: any count of digits, an exponent, magnitudes out of range.
+double readNumber(const unsigned char* c)
+{
     // The significant digits: value = 0.d1d2d3... x 10^magnitude, the digits
     // standing from `first` on, with at most one point among them.
     while (*c == '0')
@@ -170,6 +217,31 @@ double parseNumber(const LineBuffer& line, std::size_t start)
             value = nearestDouble(first, count, whole, magnitude - count);
         // below 1e-306 (magnitude -306 and down) the value is zero
     }
+    return value;
+}
+
+}  // namespace
+
+void setFloatingPointFailure(FloatingPointFailure failure) { floatingPointFailure = failure; }
+
+double parseNumber(const LineBuffer& line, std::size_t start)
+{
+    assert(std::memchr(line.data() + start, '\0', line.size() - start) != nullptr);
+    const auto* c = reinterpret_cast<const unsigned char*>(line.data()) + start;
+    const auto* const end = reinterpret_cast<const unsigned char*>(line.data()) + line.size();
+    while (isWhite(*c))
+        ++c;
+    bool negative = false;
+    if (*c == '+' || *c == '-') {
+        negative = *c == '-';
+        ++c;
+    }
+
+    double value = 0.0;
+    const bool common =
+        kDoubleEvaluation && kLittleEndian && end - c >= 17 && readCommonNumber(c, value);
+    if (!common)
+        value = readNumber(c);
     return negative ? -value : value;
 }
 
