@@ -114,12 +114,13 @@ __attribute__((always_inline)) inline void putEightDigits(char* to, std::uint32_
 // what the fixed-size copies read.
 __attribute__((always_inline)) inline void putPlaces(char* to, std::uint64_t n)
 {
-    const std::uint64_t high = n / kEightDigits;
-    putEightDigits(to + 16, static_cast<std::uint32_t>(n % kEightDigits));
-    if (high == 0) {
+    if (n < kEightDigits) {
+        putEightDigits(to + 16, static_cast<std::uint32_t>(n));
         std::memcpy(to, "0000000000000000", 16);
         return;
     }
+    const std::uint64_t high = n / kEightDigits;
+    putEightDigits(to + 16, static_cast<std::uint32_t>(n - high * kEightDigits));
     if (high < kEightDigits) {
         putEightDigits(to + 8, static_cast<std::uint32_t>(high));
         std::memcpy(to, "00000000", 8);
