@@ -87,7 +87,7 @@ double nearestDouble(const char* first, int count, std::uint64_t whole, int powe
 {
     if (kDoubleEvaluation && count <= kWholeDigits && whole < kExactWholeLimit &&
         power >= -kMaxExactPower && power <= kMaxExactPower) {
-        const double w = static_cast<double>(whole);  // exact
+        const double w = static_cast<double>(static_cast<std::int64_t>(whole));  // exact
         return power >= 0 ? w * kExactPowers[power] : w / kExactPowers[-power];
     }
     return readWithLibrary(first, count, power);
@@ -160,7 +160,8 @@ bool readCommonNumber(const unsigned char* c, double& value)
     }
     if (isDigit(*after) || *after == 'e' || *after == 'E')
         return false;
-    value = static_cast<double>(whole) / kExactPowers[fractionCount];  // both exact
+    value = static_cast<double>(static_cast<std::int64_t>(whole)) /
+            kExactPowers[fractionCount];  // both exact
     return true;
 }
 
@@ -247,17 +248,14 @@ double parseNumber(const LineBuffer& line, std::size_t start)
 
 Word parseWord(const LineBuffer& line, std::size_t start, std::size_t maxCount)
 {
+    assert(std::memchr(line.data() + start, '\0', line.size() - start) != nullptr);
+    assert(maxCount < Word{}.size());
     Word word{};
-    std::size_t at = start;
-    while (at < line.size() && isWhite(static_cast<unsigned char>(line[at])))
-        ++at;
-    std::size_t length = 0;
-    while (length < maxCount && at < line.size()) {
-        const auto c = static_cast<unsigned char>(line[at]);
-        if (endsText(c) || isWhite(c))
-            break;
-        word[length++] = line[at++];
-    }
+    const auto* c = reinterpret_cast<const unsigned char*>(line.data()) + start;
+    while (isWhite(*c))
+        ++c;  // stops at the terminator at the latest
+    for (std::size_t length = 0; length < maxCount && !endsText(*c) && !isWhite(*c); ++length)
+        word[length] = static_cast<char>(*c++);
     return word;
 }
 

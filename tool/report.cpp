@@ -189,7 +189,7 @@ bool roundsInDoubles(double scaled, std::uint64_t& n)
     const double whole = (scaled + kWholeFrom) - kWholeFrom;
     if (std::fabs(whole - scaled) == 0.5)  // exact: the two are close
         return false;
-    n = static_cast<std::uint64_t>(whole);
+    n = static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));  // signed: one instruction
     return true;
 }
 
