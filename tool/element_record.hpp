@@ -79,5 +79,6 @@ double parseNumber(const LineBuffer& line, std::size_t start);
 
 // The first blank-delimited word from position `start`, cut to `maxCount`
 // characters (at most 5); an empty text when a terminator or a byte outside
-// 7-bit ASCII comes before any other character.
+// 7-bit ASCII comes before any other character. The buffer holds a
+// terminator after `start`, as every line read does.
 Word parseWord(const LineBuffer& line, std::size_t start, std::size_t maxCount);
