@@ -34,6 +34,9 @@ FloatingPointFailure floatingPointFailure = endRunOnFailure;
 // result was nonzero, so a stored zero means it underflowed all the way.
 double checkStored(double stored, bool exactIsNonzero)
 {
+    const double magnitude = std::fabs(stored);
+    if (magnitude >= DBL_MIN && magnitude <= DBL_MAX)
+        return stored;  // the common case in one test: a normal double
     if (std::isnan(stored))
         failFloatingPoint("Domain.");
     if (std::isinf(stored))

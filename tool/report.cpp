@@ -110,6 +110,16 @@ __attribute__((always_inline)) inline void putEightDigits(char* to, std::uint32_
     std::memcpy(to + 6, kDigitPairs + 2 * (f >> 48), 2);
 }
 
+// The four digits of n < 10^4 the same way: n / 100 with 32 bits behind
+// the point (checked once for every n below 10^4).
+__attribute__((always_inline)) inline void putFourDigits(char* to, std::uint32_t n)
+{
+    std::uint64_t f = n * 42949673ULL;  // ceil(2^32 / 100)
+    std::memcpy(to, kDigitPairs + 2 * (f >> 32), 2);
+    f = (f & 0xFFFFFFFFULL) * 100;
+    std::memcpy(to + 2, kDigitPairs + 2 * (f >> 32), 2);
+}
+
 // The 24 places of n < 10^18 at `to`, zeros in front; the last 24 are
 // what the fixed-size copies read.
 __attribute__((always_inline)) inline void putPlaces(char* to, std::uint64_t n)
@@ -121,6 +131,11 @@ __attribute__((always_inline)) inline void putPlaces(char* to, std::uint64_t n)
     }
     const std::uint64_t high = n / kEightDigits;
     putEightDigits(to + 16, static_cast<std::uint32_t>(n - high * kEightDigits));
+    if (high < 10000) {  // most values of nine to twelve digits
+        putFourDigits(to + 12, static_cast<std::uint32_t>(high));
+        std::memcpy(to, "000000000000", 12);
+        return;
+    }
     if (high < kEightDigits) {
         putEightDigits(to + 8, static_cast<std::uint32_t>(high));
         std::memcpy(to, "00000000", 8);
