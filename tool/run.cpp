@@ -97,7 +97,8 @@ std::size_t copyOrdinary(InputFile& input, LineBuffer& line, std::size_t stored)
 // bounds to check. Returns false where anything else comes, with `stored`
 // ordinary characters taken, for the general loop to go on from there; a
 // control byte in front leaves the line untouched.
-bool takeCommonLine(InputFile& input, LineBuffer& line, std::size_t& stored)
+__attribute__((always_inline)) inline bool takeCommonLine(InputFile& input, LineBuffer& line,
+                                                          std::size_t& stored)
 {
     const char* const from = input.block.data() + input.next;
     std::size_t ordinary = kMaxLineLength;
