@@ -213,7 +213,9 @@ bool roundsInDoubles(double scaled, std::uint64_t& n)
 int placesShown(std::uint64_t n, int shown) { return std::max(digitCount(n), shown + 1); }
 
 // The fixed form of n x 10^-shown in its `count` digits and the point. The
-// text goes out in fixed-size copies: there is room behind it.
+// text goes out in copies of kCopy characters, at least as many as the text
+// has digits: there is room behind it.
+template <std::size_t kCopy>
 __attribute__((always_inline)) inline char* writePlaces(std::uint64_t n, int shown, int count,
                                                         char* out)
 {
@@ -221,11 +223,11 @@ __attribute__((always_inline)) inline char* writePlaces(std::uint64_t n, int sho
     putPlaces(places, n);
     const char* const first = places + 24 - count;
     const int whole = count - shown;
-    std::memcpy(out, first, 24);
+    std::memcpy(out, first, kCopy);
     out += whole;
     if (shown > 0) {
         *out = '.';
-        std::memcpy(out + 1, first + whole, 24);
+        std::memcpy(out + 1, first + whole, kCopy);
         out += 1 + shown;
     }
     return out;
@@ -328,10 +330,10 @@ __attribute__((noinline)) char* writeRare(double magnitude, int decimals, char* 
     if (magnitude >= kExponentFormFrom)
         return writeExponent(magnitude, out);
     if (magnitude == 0.0)
-        return writePlaces(0, decimals, placesShown(0, decimals), out);
+        return writePlaces<24>(0, decimals, placesShown(0, decimals), out);
     const int shown = decimalsShown(magnitude, decimals);
     const std::uint64_t n = scaleAndRound(magnitude, shown);
-    return writePlaces(n, shown, placesShown(n, shown), out);
+    return writePlaces<24>(n, shown, placesShown(n, shown), out);
 }
 
 // The writers build their lines at a cursor into the output block, which
@@ -410,7 +412,10 @@ __attribute__((always_inline)) inline char* putFixed(char* at, double value, std
         const auto length = static_cast<std::size_t>(negative + count + (decimals > 0 ? 1 : 0));
         at = padTo(at, width, length);
         *at = '-';  // kept only when negative
-        return writePlaces(n, decimals, count, at + negative);
+        // Below 2^52 n has at most 16 digits; more decimals bring more zeros.
+        if (decimals < 16)
+            return writePlaces<16>(n, decimals, count, at + negative);
+        return writePlaces<24>(n, decimals, count, at + negative);
     }
     char rare[64];
     char* end = rare;
