@@ -47,7 +47,8 @@ double checkStored(double stored, bool exactIsNonzero)
 }
 
 // The six white-space characters of a field: blank, \t, \n, \v, \f, \r.
-bool isWhite(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Most characters lie above the blank, and one comparison settles those.
+bool isWhite(unsigned char c) { return c <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r')); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // The terminator, and any byte outside 7-bit ASCII, ends a field's text.
 bool endsText(unsigned char c) { return c == 0 || c >= 0x80; }
