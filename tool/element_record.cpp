@@ -148,19 +148,31 @@ std::uint64_t valueOfDigits(std::uint64_t eight, int count)
 // which the general reading takes.
 bool readCommonNumber(const unsigned char* c, double& value)
 {
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, c, 8);
-    const int integerCount = leadingDigits(eight);
+    std::uint64_t integer = 0;
+    std::memcpy(&integer, c, 8);
+    const int integerCount = leadingDigits(integer);
     if (integerCount == 8)
         return false;
-    std::uint64_t whole = valueOfDigits(eight, integerCount);
     const unsigned char* after = c + integerCount;
     int fractionCount = 0;
+    std::uint64_t whole = 0;
     if (*after == '.') {
-        std::memcpy(&eight, after + 1, 8);
-        fractionCount = leadingDigits(eight);
-        whole = whole * kPowersOfTen[fractionCount] + valueOfDigits(eight, fractionCount);
+        std::uint64_t fraction = 0;
+        std::memcpy(&fraction, after + 1, 8);
+        fractionCount = leadingDigits(fraction);
         after += 1 + fractionCount;
+        if (integerCount + fractionCount <= 8) {
+            // Both fit in one word: the fraction's digits go on behind the
+            // integer's, in place of the point and what follows it.
+            const std::uint64_t integerDigits = integer & ((1ULL << (8 * integerCount)) - 1);
+            whole = valueOfDigits(integerDigits | (fraction << (8 * integerCount)),
+                                  integerCount + fractionCount);
+        } else {
+            whole = valueOfDigits(integer, integerCount) * kPowersOfTen[fractionCount] +
+                    valueOfDigits(fraction, fractionCount);
+        }
+    } else {
+        whole = valueOfDigits(integer, integerCount);
     }
     if (isDigit(*after) || *after == 'e' || *after == 'E')
         return false;
