@@ -126,19 +126,19 @@ __attribute__((always_inline)) inline void putPlaces(char* to, std::uint64_t n)
 {
     if (n < kEightDigits) {
         putEightDigits(to + 16, static_cast<std::uint32_t>(n));
-        std::memcpy(to, "0000000000000000", 16);
+        std::memset(to, '0', 16);
         return;
     }
     const std::uint64_t high = n / kEightDigits;
     putEightDigits(to + 16, static_cast<std::uint32_t>(n - high * kEightDigits));
     if (high < 10000) {  // most values of nine to twelve digits
         putFourDigits(to + 12, static_cast<std::uint32_t>(high));
-        std::memcpy(to, "000000000000", 12);
+        std::memset(to, '0', 12);
         return;
     }
     if (high < kEightDigits) {
         putEightDigits(to + 8, static_cast<std::uint32_t>(high));
-        std::memcpy(to, "00000000", 8);
+        std::memset(to, '0', 8);
         return;
     }
     putEightDigits(to + 8, static_cast<std::uint32_t>(high % kEightDigits));
@@ -286,15 +286,15 @@ char* writeExponent(double magnitude, char* out)
 {
     const Binary b = decompose(magnitude);
     // E from the binary exponent, then corrected: 19 digits must come out.
-    int digitCount = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    int digitsBeforePoint = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
     std::uint64_t nineteen = 0;
     bool inexact = false;
     for (;;) {
-        nineteen = divideByPowerOfTen(b, digitCount - 19, inexact);
+        nineteen = divideByPowerOfTen(b, digitsBeforePoint - 19, inexact);
         if (nineteen >= kPowersOfTen[19] || nineteen == UINT64_MAX)
-            ++digitCount;
+            ++digitsBeforePoint;
         else if (nineteen < kPowersOfTen[18])
-            --digitCount;
+            --digitsBeforePoint;
         else
             break;
     }
@@ -304,7 +304,7 @@ char* writeExponent(double magnitude, char* out)
         ++leading;
     if (leading == kPowersOfTen[18]) {  // 999...95 and up carried into a new digit
         leading = kPowersOfTen[17];
-        ++digitCount;
+        ++digitsBeforePoint;
     }
     char places[24];
     putPlaces(places, leading);
@@ -313,7 +313,7 @@ char* writeExponent(double magnitude, char* out)
     *out++ = '.';
     std::memcpy(out, first + 1, kMaxDigits - 1);
     out += kMaxDigits - 1;
-    const int exponent = digitCount - 1;  // 18 to 308
+    const int exponent = digitsBeforePoint - 1;  // 18 to 308
     *out++ = 'e';
     *out++ = '+';
     *out++ = static_cast<char>('0' + exponent / 100);
@@ -371,7 +371,7 @@ char* padTo(char* at, std::size_t width, std::size_t length)
 {
     if (length >= width)
         return at;
-    std::memcpy(at, "                ", 16);
+    std::memset(at, ' ', 16);
     return at + (width - length);
 }
 
@@ -408,14 +408,16 @@ __attribute__((always_inline)) inline char* putFixed(char* at, double value, std
     const double magnitude = std::fabs(value);
     std::uint64_t n = 0;
     if (roundsInDoubles(magnitude * powerOfTen(decimals), n)) {
+        const int sign = negative ? 1 : 0;
         const int count = placesShown(n, decimals);
-        const auto length = static_cast<std::size_t>(negative + count + (decimals > 0 ? 1 : 0));
+        const std::size_t length = static_cast<std::size_t>(sign) +
+                                   static_cast<std::size_t>(count) + (decimals > 0 ? 1 : 0);
         at = padTo(at, width, length);
         *at = '-';  // kept only when negative
         // Below 2^52 n has at most 16 digits; more decimals bring more zeros.
         if (decimals < 16)
-            return writePlaces<16>(n, decimals, count, at + negative);
-        return writePlaces<24>(n, decimals, count, at + negative);
+            return writePlaces<16>(n, decimals, count, at + sign);
+        return writePlaces<24>(n, decimals, count, at + sign);
     }
     char rare[64];
     char* end = rare;

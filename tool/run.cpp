@@ -3,6 +3,10 @@
 #include "host.hpp"
 #include "report.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +44,7 @@ bool refill(InputFile& input)
     return false;
 }
 
+#if !defined(__SSE2__)
 // Marks the bytes below 0x1B of eight (line feed, CR, Ctrl-Z, the zero byte
 // and the other control characters) with their top bit; the lowest mark is
 // always exact, marks above it may be false.
@@ -48,11 +53,19 @@ std::uint64_t controlBytes(std::uint64_t eight)
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     return (eight - kOnes * 0x1B) & ~eight & (kOnes * 0x80);
 }
+#endif
 
 // Where the first control byte stands among the sixteen at `from`; 16 when
-// there is none.
+// there is none. With SSE2 (every x86-64 has it) the sixteen are compared at
+// once: a byte is below 0x1B where it equals its minimum with 0x1A.
 std::size_t firstControl(const char* from)
 {
+#if defined(__SSE2__)
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i least = _mm_min_epu8(chars, _mm_set1_epi8(kCtrlZ));
+    const int marks = _mm_movemask_epi8(_mm_cmpeq_epi8(least, chars));
+    return marks == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(marks)));
+#else
     std::uint64_t low = 0;
     std::uint64_t high = 0;
     std::memcpy(&low, from, 8);
@@ -64,6 +77,7 @@ std::size_t firstControl(const char* from)
     if (highControls != 0)
         return static_cast<std::size_t>(8 + __builtin_ctzll(highControls) / 8);
     return 16;
+#endif
 }
 
 // Copies the ordinary characters in front of the next control byte from the
