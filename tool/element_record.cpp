@@ -311,10 +311,10 @@ void cutElements(LineBuffer& line, ElementRecord& record)
     line[51] = '\0';                                 // column 52, blank
     record.meanAnomaly = parseNumber(line, 43);      // columns 44-51, degrees
     // The revolution number abuts the mean motion: copy it out, as it stands,
-    // before the mean motion's terminator lands on its first character.
-    record.epochRevolution = Word{};
-    for (std::size_t i = 0; i < 5 && line[63 + i] != '\0'; ++i)
-        record.epochRevolution[i] = line[63 + i];  // columns 64-68
+    // before the mean motion's terminator lands on its first character. Its
+    // text ends at the first terminator among them, or after the fifth.
+    std::memcpy(record.epochRevolution.data(), line.data() + 63, 5);  // columns 64-68
+    record.epochRevolution[5] = '\0';
     line[63] = '\0';
     record.meanMotion = parseNumber(line, 52);  // columns 53-63, revolutions per day
 }
