@@ -244,6 +244,23 @@ TEST(FormatFixed, AgreesWithExactRoundingNextToHalves)
     }
 }
 
+// Whole numbers of every length, written digit pair by digit pair in groups
+// of four and eight: every number below 200,000 and random ones below 2^46,
+// where four decimals still fit in 18 digits, against printf.
+TEST(FormatFixed, WritesEveryDigitOfWholeNumbers)
+{
+    std::mt19937_64 random(1024);
+    char expected[64];
+    for (std::uint64_t i = 0; i < 300000; ++i) {
+        const std::uint64_t n = i < 200000 ? i : random() % (1ULL << (1 + i % 46));
+        const auto value = static_cast<double>(n);
+        for (int decimals : {0, 4}) {
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            ASSERT_EQ(fixed(value, decimals), expected) << n;
+        }
+    }
+}
+
 // The same over values like those of real reports: few decimals, small
 // magnitudes, where every text must be the exact rounding.
 TEST(FormatFixed, AgreesWithExactRoundingOnReportValues)
