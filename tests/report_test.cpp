@@ -26,6 +26,16 @@ struct FixedCase {
     const char* expected;
 };
 
+// Every case of a table gives its expected text.
+template <std::size_t N>
+void expectTexts(const FixedCase (&cases)[N])
+{
+    for (const FixedCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(fixed(c.value, c.decimals), c.expected);
+    }
+}
+
 // The worked example's values, as the report's directives print them.
 // clang-format off
 const FixedCase kWorkedExample[] = {
@@ -44,13 +54,7 @@ const FixedCase kWorkedExample[] = {
 };
 // clang-format on
 
-TEST(FormatFixed, WritesTheWorkedExample)
-{
-    for (const FixedCase& c : kWorkedExample) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(fixed(c.value, c.decimals), c.expected);
-    }
-}
+TEST(FormatFixed, WritesTheWorkedExample) { expectTexts(kWorkedExample); }
 
 // Sign, zero, leading zeros, widening and the limits of the fixed form.
 // clang-format off
@@ -81,13 +85,7 @@ const FixedCase kFurtherCases[] = {
 };
 // clang-format on
 
-TEST(FormatFixed, WritesTheFurtherCases)
-{
-    for (const FixedCase& c : kFurtherCases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(fixed(c.value, c.decimals), c.expected);
-    }
-}
+TEST(FormatFixed, WritesTheFurtherCases) { expectTexts(kFurtherCases); }
 
 // Exact binary halves go to the even digit.
 TEST(FormatFixed, RoundsExactHalvesToEven)
@@ -104,10 +102,7 @@ TEST(FormatFixed, RoundsExactHalvesToEven)
         {0.375,   2, "0.38"},
     };
     // clang-format on
-    for (const FixedCase& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(fixed(c.value, c.decimals), c.expected);
-    }
+    expectTexts(cases);
 }
 
 // Values near a half whose product with the power of ten, rounded to a
@@ -126,12 +121,11 @@ TEST(FormatFixed, RoundsTheExactValueWhereItsScaledDoubleIsAHalf)
         {0.000000005,     8, "0.00000001"},
     };
     // clang-format on
-    for (const FixedCase& c : cases) {
-        SCOPED_TRACE(c.expected);
+    expectTexts(cases);
+    for (const FixedCase& c : cases) {  // and the expected texts are the exact ones
         char exact[64];
         std::snprintf(exact, sizeof exact, "%.*f", c.decimals, c.value);
-        EXPECT_EQ(fixed(c.value, c.decimals), exact);
-        EXPECT_EQ(fixed(c.value, c.decimals), c.expected);
+        EXPECT_STREQ(c.expected, exact);
     }
 }
 
@@ -149,10 +143,7 @@ TEST(FormatFixed, RoundsTheProductToSixtyFourBitsFirst)
         {0x1.0a760ae60f54ap+32, 8, "4470475494.05988502"},   // exact: ...503
     };
     // clang-format on
-    for (const FixedCase& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(fixed(c.value, c.decimals), c.expected);
-    }
+    expectTexts(cases);
 }
 
 // The exact decimal digits of |x| after the point, from the C library,
