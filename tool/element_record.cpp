@@ -1,5 +1,7 @@
 #include "element_record.hpp"
 
+#include "numbers.hpp"
+
 #include <cassert>
 #include <cfloat>
 #include <charconv>
@@ -55,14 +57,8 @@ bool endsText(unsigned char c) { return c == 0 || c >= 0x80; }
 
 // A whole number below 2^53 and a power of ten up to 22 make the classic
 // exact case: both operands are exact doubles, so one multiplication or
-// division rounds once, to the nearest. Only where doubles are evaluated as
-// doubles (no x87 excess precision).
-constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
+// division rounds once, to the nearest (where kDoubleEvaluation holds).
 constexpr std::uint64_t kExactWholeLimit = 1ULL << 53;
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxExactPower = 22;
 
 constexpr int kWholeDigits = 19;  // as many as always fit in 64 bits
 
@@ -92,7 +88,7 @@ double nearestDouble(const char* first, int count, std::uint64_t whole, int powe
     if (kDoubleEvaluation && count <= kWholeDigits && whole < kExactWholeLimit &&
         power >= -kMaxExactPower && power <= kMaxExactPower) {
         const double w = static_cast<double>(static_cast<std::int64_t>(whole));  // exact
-        return power >= 0 ? w * kExactPowers[power] : w / kExactPowers[-power];
+        return power >= 0 ? w * kExactPowersOfTen[power] : w / kExactPowersOfTen[-power];
     }
     return readWithLibrary(first, count, power);
 }
@@ -107,13 +103,6 @@ const unsigned char* takeDigits(const unsigned char* c, std::uint64_t& whole)
         whole = whole * 10 + digit;  // wraps past 19 digits: then unused
     }
 }
-
-// The common field is read a word of eight characters at a time, the first
-// in its lowest byte.
-constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
-                                          100000, 1000000, 10000000, 100000000};
 
 // How many of the eight characters, from the first on, are digits. A byte is
 // a digit when its high half is 3 both as it is and with 6 added; a carry
@@ -177,7 +166,7 @@ bool readCommonNumber(const unsigned char* c, double& value)
     if (isDigit(*after) || *after == 'e' || *after == 'E')
         return false;
     value = static_cast<double>(static_cast<std::int64_t>(whole)) /
-            kExactPowers[fractionCount];  // both exact
+            kExactPowersOfTen[fractionCount];  // both exact
     return true;
 }
 

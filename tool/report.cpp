@@ -1,9 +1,9 @@
 #include "report.hpp"
 
+#include "numbers.hpp"
+
 #include <algorithm>
-#include <array>
 #include <cassert>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,32 +13,13 @@ namespace {
 __extension__ typedef unsigned __int128 Wide;  // 128 bits: a 53-bit significand times 5^18
 
 // clang-format off
-constexpr std::uint64_t kPowersOfTen[] = {
-    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
-    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
-    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
 constexpr std::uint64_t kPowersOfFive[] = {
     1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL,
     1953125ULL, 9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL,
     30517578125ULL, 152587890625ULL, 762939453125ULL, 3814697265625ULL};
 // clang-format on
-// The same powers up to 10^18 as doubles, all exact, for comparing with |x|.
-constexpr std::array<double, 19> powersOfTenAsDoubles()
-{
-    std::array<double, 19> powers{};
-    for (std::size_t i = 0; i < powers.size(); ++i)
-        powers[i] = static_cast<double>(kPowersOfTen[i]);
-    return powers;
-}
-constexpr std::array<double, 19> kPowersOfTenAsDoubles = powersOfTenAsDoubles();
-double powerOfTen(int exponent)
-{
-    return kPowersOfTenAsDoubles[static_cast<std::size_t>(exponent)];
-}
-// Doubles are evaluated as doubles (no x87 excess precision), so a product
-// of two doubles is rounded once.
-constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
+// 10^exponent as an exact double, for comparing with |x|.
+double powerOfTen(int exponent) { return kExactPowersOfTen[exponent]; }
 constexpr int kMaxDigits = 18;              // significant digits in any text
 constexpr double kExponentFormFrom = 1e18;  // exact as a double
 

@@ -1,6 +1,7 @@
 #include "run.hpp"
 
 #include "host.hpp"
+#include "numbers.hpp"
 #include "report.hpp"
 
 #if defined(__SSE2__)
@@ -15,9 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
 constexpr char kCtrlZ = '\x1a';
-// The word-at-a-time copy finds the first control byte as the lowest set mark,
-// which is the first byte of the line only on a little-endian host.
-constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 // Ends the run at once. std::exit writes out and closes every open stream,
 // so the report keeps each line written before this point.
@@ -50,7 +48,6 @@ bool refill(InputFile& input)
 // always exact, marks above it may be false.
 std::uint64_t controlBytes(std::uint64_t eight)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     return (eight - kOnes * 0x1B) & ~eight & (kOnes * 0x80);
 }
 #endif

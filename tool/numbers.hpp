@@ -1,0 +1,31 @@
+// What the line reading, the field conversions and the number texts share:
+// the powers of ten, and two facts about the host that decide which fast
+// paths are exact.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+// 10^0 to 10^19, every power that fits in 64 bits.
+// clang-format off
+inline constexpr std::uint64_t kPowersOfTen[] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
+// clang-format on
+
+// 10^0 to 10^22 as doubles: every power of ten a double holds exactly.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr int kMaxExactPower = 22;
+
+// Doubles are evaluated as doubles (no x87 excess precision), so one
+// operation on two doubles rounds once, to the nearest.
+inline constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
+
+// Characters are looked at eight or sixteen at a time, and the first of them
+// stands in the lowest byte of a word only on a little-endian host.
+inline constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;  // a one in every byte
