@@ -7,12 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-1000000}
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
-bin=build/bench
-tools=$bin/bench
-data=$bin/data
-mkdir -p "$data"
+. bench/build.sh
 
 catalog() {  # catalog N -> path, generated once
     local path=$data/catalog-$1.tle

@@ -6,21 +6,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-12000000}
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
-bin=build/bench
-data=$bin/data
-mkdir -p "$data"
+. bench/build.sh
 
-"$bin/bench/generate_catalog" 1000 "$data/streaming-small.tle"
-small=$("$bin/bench/measure" "$bin/orbsum" "$data/streaming-small.tle" /dev/null 2>&1 >/dev/null | tail -n 1)
+"$tools/generate_catalog" 1000 "$data/streaming-small.tle"
+small=$("$tools/measure" "$bin/orbsum" "$data/streaming-small.tle" /dev/null 2>&1 >/dev/null | tail -n 1)
 
 fifo=$data/streaming.fifo
 rm -f "$fifo"
 mkfifo "$fifo"
-"$bin/bench/generate_catalog" "$records" "$fifo" &
+"$tools/generate_catalog" "$records" "$fifo" &
 generator=$!
-big=$("$bin/bench/measure" "$bin/orbsum" "$fifo" /dev/null 2>&1 >/dev/null | tail -n 1)
+big=$("$tools/measure" "$bin/orbsum" "$fifo" /dev/null 2>&1 >/dev/null | tail -n 1)
 wait "$generator"
 rm -f "$fifo"
 
