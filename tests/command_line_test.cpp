@@ -19,7 +19,9 @@
 namespace {
 
 const std::string kProgram = ORBSUM_PROGRAM;
-const std::string kLauncher = ORBSUM_LAUNCHER;  // e.g. wine64 for orbsum.exe; empty: run as it is
+// What starts the program, a word a blank: wine64 for orbsum.exe, qemu-user
+// with its sysroot for another Linux host's build; empty: run as it is.
+const std::string kLauncher = ORBSUM_LAUNCHER;
 constexpr bool kWindows = ORBSUM_WINDOWS;       // the program under test is orbsum.exe
 
 // Some cases need what only Linux has; on Windows they are skipped and say why.
@@ -49,6 +51,26 @@ bool exists(const std::string& path)
 void writeFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
+}
+
+// The launcher's words and the program: the command's first words.
+std::vector<std::string> programCommand()
+{
+    std::vector<std::string> words;
+    std::istringstream launcher(kLauncher);
+    for (std::string word; launcher >> word;)
+        words.push_back(word);
+    words.push_back(kProgram);
+    return words;
+}
+
+// The same for a shell command line, each word quoted.
+std::string programInShell()
+{
+    std::string line;
+    for (const std::string& word : programCommand())
+        line += "'" + word + "' ";
+    return line;
 }
 
 struct Outcome {
@@ -107,10 +129,7 @@ protected:
     Outcome orbsum(const std::vector<std::string>& arguments,
                    const std::string& stdinFrom = "/dev/null")
     {
-        std::vector<std::string> command;
-        if (!kLauncher.empty())
-            command.push_back(kLauncher);
-        command.push_back(kProgram);
+        std::vector<std::string> command = programCommand();
         command.insert(command.end(), arguments.begin(), arguments.end());
         return run(command, dir, stdinFrom);
     }
@@ -176,7 +195,8 @@ TEST_F(CommandLine, RefusesAReadOnlyOutput)
     writeFile(output, "kept\r\n");
     chmod(output.c_str(), 0444);
     chmod(input.c_str(), 0644);
-    std::vector<std::string> command = {kProgram, input, output};
+    std::vector<std::string> command = programCommand();
+    command.insert(command.end(), {input, output});
     if (geteuid() == 0) {
         if (std::system("setpriv --version >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "running as root without setpriv: a read-only file cannot be made";
@@ -259,8 +279,8 @@ TEST_F(CommandLine, RunsInAPipeline)
     SKIP_ON_WINDOWS("/dev/stdin and /dev/stdout are names of POSIX hosts");
     const std::string piped = dir + "/piped.rpt";
     const Outcome outcome = run({"bash", "-c",
-                                 "set -o pipefail; cat '" + input + "' | '" + kProgram +
-                                     "' /dev/stdin /dev/stdout | cat > '" + piped + "'"},
+                                 "set -o pipefail; cat '" + input + "' | " + programInShell() +
+                                     "/dev/stdin /dev/stdout | cat > '" + piped + "'"},
                                 dir);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(contentOf(piped), report);
@@ -278,7 +298,7 @@ TEST_F(CommandLine, StopsWhenThePipeIsClosed)
     writeFile(input, many);
     const Outcome outcome =
         run({"bash", "-c",
-             "'" + kProgram + "' '" + input +
+             programInShell() + "'" + input +
                  "' /dev/stdout | head -c 100 > /dev/null; echo ${PIPESTATUS[0]}"},
             dir);
     EXPECT_EQ(outcome.out, "141\n");

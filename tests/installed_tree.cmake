@@ -2,7 +2,8 @@ cmake_policy(VERSION 3.20)
 # Installs the build into a fresh prefix, runs the installed program on the
 # example catalog, compares its report with the shipped one, and lints the
 # installed manual page.
-#   cmake -DBUILD=build/dir -DSOURCE=source/dir -DPREFIX=tmp/dir -P installed_tree.cmake
+#   cmake -DBUILD=build/dir -DSOURCE=source/dir -DPREFIX=tmp/dir [-DLAUNCHER=qemu-arm;-L;sysroot]
+#         -P installed_tree.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -16,7 +17,7 @@ foreach(path bin/orbsum share/man/man1/orbsum.1.gz share/doc/orbsum/copyright
   endif()
 endforeach()
 
-execute_process(COMMAND "${PREFIX}/bin/orbsum" "${SOURCE}/examples/catalog.tle" "${PREFIX}/catalog.rpt"
+execute_process(COMMAND ${LAUNCHER} "${PREFIX}/bin/orbsum" "${SOURCE}/examples/catalog.tle" "${PREFIX}/catalog.rpt"
                 RESULT_VARIABLE status)
 file(READ "${PREFIX}/catalog.rpt" written HEX)
 file(READ "${SOURCE}/examples/catalog.rpt" shipped HEX)

@@ -62,23 +62,41 @@ constexpr std::uint64_t kExactWholeLimit = 1ULL << 53;
 
 constexpr int kWholeDigits = 19;  // as many as always fit in 64 bits
 
+// The nearest double to the text of digits and an exponent ("123e-5"). The
+// text holds nothing else, so no reading of it can differ from ours: no
+// point (whose character a locale may change), no sign, no hexadecimal, no
+// inf or nan. Where the standard library has std::from_chars for doubles it
+// reads the text; elsewhere (libc++ before version 20) the C library's
+// strtod does, which the hosts we build for round correctly, and which this
+// program only ever runs in the "C" locale, as it never calls setlocale.
+// The caller keeps the value between 1e-306 and 1e307: no overflow, no
+// underflow, errno untouched.
+double readDigitsAndExponent(const char* text, const char* end)
+{
+    double value = 0.0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    std::from_chars(text, end, value);
+#else
+    (void)end;  // strtod stops at the terminator behind the exponent
+    value = std::strtod(text, nullptr);
+#endif
+    return value;
+}
+
 // The nearest double to digits x 10^power, for the `count` digits standing
 // from `first` on, with at most one point among them; the caller has kept
 // the value between 1e-306 and 1e307. Kept out of line: it is the rare case.
 __attribute__((noinline)) double readWithLibrary(const char* first, int count, int power)
 {
-    // The library's correctly rounded reader, on a text that holds nothing it
-    // could read otherwise than we mean.
     char text[kLineBufferSize + 8];
     char* end = text;
     for (const char* c = first; end - text < count; ++c)
         if (*c != '.')
             *end++ = *c;
     *end++ = 'e';
-    end = std::to_chars(end, text + sizeof text, power).ptr;
-    double value = 0.0;
-    std::from_chars(text, end, value);
-    return value;
+    end = std::to_chars(end, text + sizeof text - 1, power).ptr;
+    *end = '\0';
+    return readDigitsAndExponent(text, end);
 }
 
 // The nearest double to `whole` x 10^power, where `whole` holds the `count`

@@ -10,8 +10,6 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;  // 128 bits: a 53-bit significand times 5^18
-
 // clang-format off
 constexpr std::uint64_t kPowersOfFive[] = {
     1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL,
@@ -40,30 +38,58 @@ Binary decompose(double magnitude)
     return {fraction | (1ULL << 52), biased - 1075};
 }
 
-int bitLength(Wide n)
+// A 53-bit significand times 5^18 needs 95 bits. Two 64-bit halves hold it
+// on every host, 32-bit ones included, which have no 128-bit integer type.
+struct Wide {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+// a x b in full, from four products of 32-bit halves.
+Wide multiplyWide(std::uint64_t a, std::uint64_t b)
 {
-    const auto high = static_cast<std::uint64_t>(n >> 64);
-    const auto low = static_cast<std::uint64_t>(n);
-    if (high != 0)
-        return 128 - __builtin_clzll(high);
-    return low != 0 ? 64 - __builtin_clzll(low) : 0;
+    constexpr std::uint64_t kHalf = 0xFFFFFFFFULL;
+    const std::uint64_t lowLow = (a & kHalf) * (b & kHalf);
+    const std::uint64_t lowHigh = (a & kHalf) * (b >> 32);
+    const std::uint64_t highLow = (a >> 32) * (b & kHalf);
+    const std::uint64_t highHigh = (a >> 32) * (b >> 32);
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kHalf) + (highLow & kHalf);
+    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & kHalf)};
+}
+
+int bitLength(const Wide& n)
+{
+    if (n.high != 0)
+        return 128 - __builtin_clzll(n.high);
+    return n.low != 0 ? 64 - __builtin_clzll(n.low) : 0;
 }
 
 // n / 2^shift rounded to nearest, an exact half to the even neighbour.
-template <typename Unsigned>
-Unsigned roundShiftRight(Unsigned n, int shift)
+std::uint64_t roundShiftRight(std::uint64_t n, int shift)
 {
-    constexpr int kBits = static_cast<int>(sizeof(Unsigned) * 8);
     if (shift <= 0)
         return n;
-    if (shift > kBits)
+    if (shift > 64)
         return 0;  // below one half
-    if (shift == kBits)
-        return n > (Unsigned{1} << (kBits - 1)) ? 1 : 0;  // a half itself goes to the even 0
-    const Unsigned quotient = n >> shift;
-    const Unsigned rest = n & ((Unsigned{1} << shift) - 1);
-    const Unsigned half = Unsigned{1} << (shift - 1);
+    if (shift == 64)
+        return n > (1ULL << 63) ? 1 : 0;  // a half itself goes to the even 0
+    const std::uint64_t quotient = n >> shift;
+    const std::uint64_t rest = n & ((1ULL << shift) - 1);
+    const std::uint64_t half = 1ULL << (shift - 1);
     return (rest > half || (rest == half && (quotient & 1) != 0)) ? quotient + 1 : quotient;
+}
+
+// The same for a wide n and a shift from 1 to 63, where the quotient is
+// below 2^64; `carried` says it rounded up to 2^64 itself.
+std::uint64_t roundShiftRight(const Wide& n, int shift, bool& carried)
+{
+    const std::uint64_t quotient = (n.low >> shift) | (n.high << (64 - shift));
+    const std::uint64_t rest = n.low & ((1ULL << shift) - 1);
+    const std::uint64_t half = 1ULL << (shift - 1);
+    const bool up = rest > half || (rest == half && (quotient & 1) != 0);
+    carried = up && quotient == UINT64_MAX;
+    return up ? quotient + 1 : quotient;
 }
 
 constexpr char kDigitPairs[] =
@@ -140,15 +166,15 @@ int digitCount(std::uint64_t n)
 std::uint64_t scaleAndRound(double magnitude, int decimals)
 {
     const Binary b = decompose(magnitude);
-    const Wide exact = Wide{b.significand} * kPowersOfFive[decimals];  // times 2^shift
+    const Wide exact = multiplyWide(b.significand, kPowersOfFive[decimals]);  // times 2^shift
     int shift = b.exponent + decimals;
-    auto product = static_cast<std::uint64_t>(exact);
+    std::uint64_t product = exact.low;
     const int excess = bitLength(exact) - 64;
     if (excess > 0) {
-        const Wide rounded = roundShiftRight(exact, excess);
+        bool carried = false;
+        product = roundShiftRight(exact, excess, carried);
         shift += excess;
-        product = static_cast<std::uint64_t>(rounded);
-        if ((rounded >> 64) != 0) {  // carried into a 65th bit: 2^64
+        if (carried) {  // rounded up into a 65th bit: 2^64
             product = 1ULL << 63;
             ++shift;
         }
@@ -242,9 +268,11 @@ std::uint64_t divideByPowerOfTen(const Binary& b, int power, bool& inexact)
     // |x| = significand x 2^exponent, exponent >= 0 from 10^18 up.
     const int limb = b.exponent / 32;
     const int bit = b.exponent % 32;
-    const Wide shifted = Wide{b.significand} << bit;
-    for (int i = 0; i < 4; ++i)
-        n.limbs[limb + i] = static_cast<std::uint32_t>(shifted >> (32 * i));
+    const Wide shifted = {bit == 0 ? 0 : b.significand >> (64 - bit), b.significand << bit};
+    n.limbs[limb] = static_cast<std::uint32_t>(shifted.low);
+    n.limbs[limb + 1] = static_cast<std::uint32_t>(shifted.low >> 32);
+    n.limbs[limb + 2] = static_cast<std::uint32_t>(shifted.high);
+    n.limbs[limb + 3] = static_cast<std::uint32_t>(shifted.high >> 32);
     n.count = limb + 4;
     inexact = false;
     for (; power > 0; power -= 9) {
