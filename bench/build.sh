@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the benchmark scripts, from the project root: builds orbsum in
 # release mode with the benchmark tools and names where they and the
 # generated catalogs are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parseNumber and formatFixed on realistic fields and values, beside the C
 // library's strtod and snprintf as yardsticks.
 #include "element_record.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a seeded, realistic catalog of element sets in the form public
 // catalogs publish: 24-character blank-padded name lines, element lines of
 // 69 columns with correct checksums, CR LF line ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The I/O floor: reads the input in the block size orbsum uses and writes
 // the given number of bytes in that block size too, with no parsing and no
 // formatting. What is left of orbsum's time above this is its own work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a command and prints its wall time in seconds and its peak resident
 // memory in KiB, from the kernel's accounting of the child:
 //   measure COMMAND [ARGUMENTS...]   ->   "SECONDS KIB STATUS" on standard error

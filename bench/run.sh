@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds orbsum in release mode with the benchmark tools, generates the
 # catalogs once, and reports orbsum beside the I/O floor and the stdio
 # baseline, measured in this one run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The straightforward version of the same report, as an afternoon would
 // write it: fgets, strtod on each field, pow, one fprintf per line. The
 // yardstick for orbsum's speed, not a second implementation to trust.

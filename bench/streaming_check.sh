@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Streams a generated catalog of at least 2 GB through orbsum on a pipe and
 # compares its peak memory with a run on a small file: memory must not grow
 # with the input.

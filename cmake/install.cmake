@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What is installed, and the packages CPack makes of it.
 
 set(CPACK_PACKAGE_NAME orbsum)
@@ -52,7 +53,32 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "are DOS text (CR LF).")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+  # dpkg-shlibdeps knows only the build machine's libraries. The cross
+  # compiler's copies of the host's libraries come with the shlibs records
+  # of the packages they were taken from: libc6 and libstdc++6 as the host
+  # has them, less the architecture qualifier that only a cross install needs.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ORBSUM_DEBIAN_ARCH})
+  set(depends "")
+  foreach(entry "libc6:libc 6" "libstdc++6:libstdc++ 6")
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 package)
+    list(GET entry 1 library)
+    file(STRINGS /var/lib/dpkg/info/${package}-${ORBSUM_DEBIAN_ARCH}-cross.shlibs records)
+    foreach(record ${records})
+      string(FIND "${record}" "${library} " at)
+      if(at EQUAL 0)  # "libc 6 libc6:arm64 (>= 2.36)"
+        string(LENGTH "${library} " skip)
+        string(SUBSTRING "${record}" ${skip} -1 record)
+        string(REPLACE ":${ORBSUM_DEBIAN_ARCH}" "" record "${record}")
+        list(APPEND depends "${record}")
+      endif()
+    endforeach()
+  endforeach()
+  list(JOIN depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared part of the cross builds for other Linux hosts with Debian's cross
 # compilers (package g++-TRIPLET). The host's file sets ORBSUM_CROSS_TRIPLET,
 # CMAKE_SYSTEM_PROCESSOR and ORBSUM_QEMU, then includes this one. Tests and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compiler
 # (package g++-mingw-w64-x86-64): a static orbsum.exe that needs no DLL of
 # the compiler's.

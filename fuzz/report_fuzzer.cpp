@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary bytes as the content of the input file, run
 // through the same record loop, cuts and report as the program. Besides
 // crashes and sanitizer reports it checks what must hold for every input:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz target and runs it for SECONDS (default 60) on a corpus
 # seeded with the test fixtures and the example catalog. A corpus folder
 # given as the second argument is kept and grows from run to run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program run as a user runs it: command lines, missing, unreadable
 // and unwritable files, and the same file given twice.
 #include <gtest/gtest.h>

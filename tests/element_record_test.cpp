@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "element_record.hpp"
 
 #include <gtest/gtest.h>

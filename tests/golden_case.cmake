@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_policy(VERSION 3.20)
 # Runs orbsum on CASE.tle and checks, byte for byte, the report against
 # CASE.rpt, the exit status against CASE.status (0 when absent), standard

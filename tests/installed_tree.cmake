@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_policy(VERSION 3.20)
 # Installs the build into a fresh prefix, runs the installed program on the
 # example catalog, compares its report with the shipped one, and lints the

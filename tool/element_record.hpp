@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The element record: one satellite's values as they are cut from the fixed
 // columns of its two element lines, and the sizes derived from them.
 //

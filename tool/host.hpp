@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host seam: everything the run needs of its files that differs between
 // POSIX hosts and Windows. File names are UTF-8 text on both; the record
 // loop, the cuts and the report never see the difference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host seam on POSIX systems: names are passed through as they are,
 // files are told apart by device and inode.
 #include "host.hpp"

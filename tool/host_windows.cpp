@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host seam on Windows: UTF-8 names become wide names for the wide file
 // calls, so names outside ASCII open; files are told apart by volume serial
 // number and file index, which every path, hard link and symbolic link to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the line reading, the field conversions and the number texts share:
 // the powers of ten, and two facts about the host that decide which fast
 // paths are exact.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report: per satellite a block of sixteen lines and an empty line,
 // written to the output file in the DOS text convention (every line feed
 // stored as CR LF).

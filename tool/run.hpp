@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run driver: the command line, the two files, the record loop and the
 // end of the run with its exit status.
 #pragma once
