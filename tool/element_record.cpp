@@ -2,6 +2,7 @@
 #include "element_record.hpp"
 
 #include "numbers.hpp"
+#include "power.hpp"
 
 #include <cassert>
 #include <cfloat>
@@ -336,7 +337,9 @@ void deriveSizes(ElementRecord& record)
     // underflow for mean motions whose quotient is an ordinary double.
     double quotient = checkStored(kSemimajorConstant / n, true);
     quotient = checkStored(quotient / n, true);
-    const double axis = checkStored(std::pow(quotient, kOneThird), true);
+    // The same bits on every host: the C library's pow is one unit off now
+    // and then, and not the same unit everywhere.
+    const double axis = checkStored(powerOneThird(quotient), true);
     record.semimajorAxis = axis;
     const double e = record.eccentricity;
     record.apogeeHeight = checkStored(((1.0 + e) * axis) - kEarthRadiusKm, false);

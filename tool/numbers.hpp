@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the line reading, the field conversions and the number texts share:
-// the powers of ten, and two facts about the host that decide which fast
-// paths are exact.
+// What the line reading, the field conversions, the number texts and the
+// power share: the powers of ten, wide products, and two facts about the
+// host that decide which fast paths are exact.
 #pragma once
 
 #include <cfloat>
@@ -30,3 +30,23 @@ inline constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
 // stands in the lowest byte of a word only on a little-endian host.
 inline constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;  // a one in every byte
+
+// A product of two 64-bit integers in two 64-bit halves: every host has
+// these, 32-bit ones included, which have no 128-bit integer type.
+struct Wide {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+// a x b in full, from four products of 32-bit halves.
+inline Wide multiplyWide(std::uint64_t a, std::uint64_t b)
+{
+    constexpr std::uint64_t kHalf = 0xFFFFFFFFULL;
+    const std::uint64_t lowLow = (a & kHalf) * (b & kHalf);
+    const std::uint64_t lowHigh = (a & kHalf) * (b >> 32);
+    const std::uint64_t highLow = (a >> 32) * (b & kHalf);
+    const std::uint64_t highHigh = (a >> 32) * (b >> 32);
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kHalf) + (highLow & kHalf);
+    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & kHalf)};
+}

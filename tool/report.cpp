@@ -39,26 +39,7 @@ Binary decompose(double magnitude)
     return {fraction | (1ULL << 52), biased - 1075};
 }
 
-// A 53-bit significand times 5^18 needs 95 bits. Two 64-bit halves hold it
-// on every host, 32-bit ones included, which have no 128-bit integer type.
-struct Wide {
-    std::uint64_t high;
-    std::uint64_t low;
-};
-
-// a x b in full, from four products of 32-bit halves.
-Wide multiplyWide(std::uint64_t a, std::uint64_t b)
-{
-    constexpr std::uint64_t kHalf = 0xFFFFFFFFULL;
-    const std::uint64_t lowLow = (a & kHalf) * (b & kHalf);
-    const std::uint64_t lowHigh = (a & kHalf) * (b >> 32);
-    const std::uint64_t highLow = (a >> 32) * (b & kHalf);
-    const std::uint64_t highHigh = (a >> 32) * (b >> 32);
-    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kHalf) + (highLow & kHalf);
-    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-            (middle << 32) | (lowLow & kHalf)};
-}
-
+// A 53-bit significand times 5^18 needs 95 bits: a Wide holds it.
 int bitLength(const Wide& n)
 {
     if (n.high != 0)

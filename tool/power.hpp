@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// The power step of the semimajor axis: q raised to kOneThird, the double
+// nearest one third (1/3 - 2^-54/3, so not the cube root), rounded
+// correctly: the double nearest the exact value. A C library's pow misses
+// it now and then, and differently from host to host; this one gives the
+// same bits on every host that evaluates doubles as doubles.
+#pragma once
+
+// q^kOneThird correctly rounded, for every positive normal q. A fast
+// evaluation decides the rounding for all but about one q in 8,000; the
+// precise one decides the rest.
+double powerOneThird(double q);
+
+// The same result from the precise decision alone, for every q: the plain
+// twin that the tests hold the fast path to.
+double powerOneThirdPrecise(double q);
