@@ -8,8 +8,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "plain-language report of satellite orbita
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # A zip: orbsum.exe, the README and the manual page as plain text, all
-  # with CR LF line ends, as Windows editors expect.
+  # A zip: orbsum.exe, the README, the licence and the manual page as plain
+  # text, all with CR LF line ends, as Windows editors expect.
   find_program(GROFF groff REQUIRED)
   add_custom_command(OUTPUT orbsum.txt
                      COMMAND ${GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/doc/orbsum.1
@@ -18,9 +18,13 @@ if(WIN32)
   add_custom_command(OUTPUT README.txt
                      COMMAND sed "s/$/\\r/" ${PROJECT_SOURCE_DIR}/README.md > README.txt
                      DEPENDS README.md VERBATIM)
-  add_custom_target(documents ALL DEPENDS orbsum.txt README.txt)
+  add_custom_command(OUTPUT LICENSE.txt
+                     COMMAND sed "s/$/\\r/" ${PROJECT_SOURCE_DIR}/LICENSE > LICENSE.txt
+                     DEPENDS LICENSE VERBATIM)
+  add_custom_target(documents ALL DEPENDS orbsum.txt README.txt LICENSE.txt)
   install(TARGETS orbsum RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/orbsum.txt DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/orbsum.txt
+                ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_GENERATOR ZIP)
   include(CPack)
