@@ -23,7 +23,7 @@ const std::string kProgram = ORBSUM_PROGRAM;
 // What starts the program, a word a blank: wine64 for orbsum.exe, qemu-user
 // with its sysroot for another Linux host's build; empty: run as it is.
 const std::string kLauncher = ORBSUM_LAUNCHER;
-constexpr bool kWindows = ORBSUM_WINDOWS;       // the program under test is orbsum.exe
+constexpr bool kWindows = ORBSUM_WINDOWS;  // the program under test is orbsum.exe
 
 // Some cases need what only Linux has; on Windows they are skipped and say why.
 #define SKIP_ON_WINDOWS(why)                                                                       \

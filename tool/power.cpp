@@ -75,8 +75,10 @@ constexpr double logNear(double a)  // a in [1, 2): 2 atanh((a - 1) / (a + 1))
     const double s = (a - 1.0) / (a + 1.0);
     double term = s;
     double sum = 0.0;
-    for (int j = 0; j < 40; ++j, term *= s * s)
+    for (int j = 0; j < 40; ++j) {
         sum += term / (2 * j + 1);
+        term *= s * s;
+    }
     return 2.0 * sum;
 }
 
@@ -159,7 +161,8 @@ Approximation approximate(double m, int r, int exponent)
     // 10/243 z^4 < 2^-36), times cbrt(2^r); then rounded to 26 bits, c0, so
     // that its square is exact and its cube splits into two exact products.
     // c0 is within 2^-25.9 of cbrt(x).
-    const auto index = static_cast<std::size_t>((bitsOf(m) >> (52 - kTableBits)) & (kTableSize - 1));
+    const auto index =
+        static_cast<std::size_t>((bitsOf(m) >> (52 - kTableBits)) & (kTableSize - 1));
     const TablePoint& near = kTable[index];
     const double z = (m - near.point) * near.inverse;  // m - m_i is exact
     const double series = 1.0 + z * (1.0 / 3 + z * (-1.0 / 9 + z * (5.0 / 81)));
@@ -238,9 +241,10 @@ DoubleDouble divide(const DoubleDouble& a, const DoubleDouble& b)
     return fastTwoSum(first, rest.hi / b.hi);
 }
 
-DoubleDouble scaled(const DoubleDouble& a, double powerOfTwo)
+// a x 2^e for a factor 2^e: exact.
+DoubleDouble timesPowerOfTwo(const DoubleDouble& a, double factor)
 {
-    return {a.hi * powerOfTwo, a.lo * powerOfTwo};
+    return {a.hi * factor, a.lo * factor};
 }
 
 // ln 2 in three parts: the first two of 42 bits, so that their products
@@ -269,7 +273,7 @@ DoubleDouble logPrecise(double q)
         const DoubleDouble inverse = divide({1.0, 0.0}, {2.0 * j + 1.0, 0.0});
         series = add(multiply(series, uu), inverse);
     }
-    const DoubleDouble logM = scaled(multiply(u, series), 2.0);
+    const DoubleDouble logM = timesPowerOfTwo(multiply(u, series), 2.0);
     const auto e = static_cast<double>(exponent);
     DoubleDouble log2Part = fastTwoSum(e * kLog2High, e * kLog2Middle);  // both exact
     log2Part = add(log2Part, {e * kLog2Low, 0.0});
@@ -286,7 +290,8 @@ struct Integer192 {
 // Sets the sign and magnitude of a - b for two magnitudes.
 Integer192 difference(const std::uint64_t (&a)[3], const std::uint64_t (&b)[3])
 {
-    const bool negative = a[2] < b[2] || (a[2] == b[2] && (a[1] < b[1] || (a[1] == b[1] && a[0] < b[0])));
+    const bool negative =
+        a[2] < b[2] || (a[2] == b[2] && (a[1] < b[1] || (a[1] == b[1] && a[0] < b[0])));
     const std::uint64_t(&big)[3] = negative ? b : a;
     const std::uint64_t(&small)[3] = negative ? a : b;
     Integer192 out{negative, {}};
@@ -354,27 +359,27 @@ std::uint64_t unitsOf2To54(double s)
     return significand << (exponent + 2);
 }
 
-// Whether y = cbrt(x) e^-delta lies above mu = M 2^-54, for x in [1, 8) and
-// mu a half-way point near y. y > mu exactly when x e^-lambda > mu^3,
+// Whether y = cbrt(x) e^-delta lies above mu = muUnits 2^-54, for x in
+// [1, 8) and mu a half-way point near y. y > mu exactly when x e^-lambda > mu^3,
 // lambda = 3 delta = ln(q) 2^-54, that is when
 //     x - mu^3 > x b,   b = 1 - e^-lambda = lambda (1 - lambda/2 + lambda^2/6 ...).
-// With x = X 2^-52 the left side is (X 2^110 - M^3) 2^-162, an exact
-// integer; b comes within 2^-97 of itself from ln q (2^-100) and its series
+// With x = xUnits 2^-52 the left side is (xUnits 2^110 - muUnits^3) 2^-162,
+// an exact integer; b comes within 2^-97 of itself from ln q (2^-100) and its series
 // (the terms left out are below 2^-130 of it).
-bool liesAbove(double x, std::uint64_t M, double q)
+bool liesAbove(double x, std::uint64_t muUnits, double q)
 {
-    const std::uint64_t xUnits = bitsOf(x) & ((1ULL << 52) - 1);
-    const int xExponent = static_cast<int>(bitsOf(x) >> 52) - 1023;  // 0 to 2
-    const std::uint64_t X = (xUnits | (1ULL << 52)) << xExponent;    // x 2^52, below 2^55
-    const std::uint64_t shiftedX[3] = {0, X << 46, X >> 18};         // X 2^110
+    const std::uint64_t fraction = bitsOf(x) & ((1ULL << 52) - 1);
+    const int xExponent = static_cast<int>(bitsOf(x) >> 52) - 1023;       // 0 to 2
+    const std::uint64_t xUnits = (fraction | (1ULL << 52)) << xExponent;  // x 2^52, below 2^55
+    const std::uint64_t shiftedX[3] = {0, xUnits << 46, xUnits >> 18};    // xUnits 2^110
     std::uint64_t cube[3] = {};
-    cubeOf(M, cube);
+    cubeOf(muUnits, cube);
     const DoubleDouble left = toDoubleDouble(difference(shiftedX, cube));
 
-    const DoubleDouble lambda = scaled(logPrecise(q), 0x1p-54);
+    const DoubleDouble lambda = timesPowerOfTwo(logPrecise(q), 0x1p-54);
     const double factorTail = -0.5 * lambda.hi + lambda.hi * lambda.hi / 6.0;
     const DoubleDouble b = multiply(lambda, twoSum(1.0, factorTail));
-    const DoubleDouble right = multiply(b, {static_cast<double>(X) * 0x1p110, 0.0});
+    const DoubleDouble right = multiply(b, {static_cast<double>(xUnits) * 0x1p110, 0.0});
 
     // Both sides are within 2^-96 of themselves; their difference decides
     // unless y lies within about 2^-140 of mu, which no double q is
@@ -390,8 +395,8 @@ double decide(const Approximation& y, double x, double q)
     const bool upward = y.w >= 0.0;
     const double neighbour = fromBits(upward ? bitsOf(y.s) + 1 : bitsOf(y.s) - 1);  // s > 0
     // The half-way point between them has one bit more than a double.
-    const std::uint64_t M = (unitsOf2To54(y.s) + unitsOf2To54(neighbour)) / 2;
-    return liesAbove(x, M, q) == upward ? neighbour : y.s;
+    const std::uint64_t muUnits = (unitsOf2To54(y.s) + unitsOf2To54(neighbour)) / 2;
+    return liesAbove(x, muUnits, q) == upward ? neighbour : y.s;
 }
 
 }  // namespace
