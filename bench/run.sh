@@ -77,4 +77,13 @@ if command -v valgrind >/dev/null; then
         awk -v p="$program" -v t="$total" 'BEGIN{printf "instructions per record, %-16s %8.0f\n", p ":", t/100000}'
     done
     rm -f "$out"
+    # One power of the semimajor axis: ours beside the C library's, each
+    # less the run that only forms the quotients.
+    count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tools/power_calls" "$1" 2>&1 |
+              awk '/Collected/{print $NF}'; }
+    none=$(count none)
+    for way in own library; do
+        awk -v w="$way" -v t="$(count "$way")" -v n="$none" \
+            'BEGIN{printf "instructions per power, %-18s %8.0f\n", w ":", (t-n)/100000}'
+    done
 fi
