@@ -154,26 +154,25 @@ private:
     mpfr_t result_;
 };
 
-TEST(PowerOneThird, MatchesMpfrOnEveryBinade)
+// `cases` arguments drawn by `draw` from a seeded generator.
+void expectMpfrResults(std::uint64_t seed, double (*draw)(std::mt19937_64&), long cases)
 {
     CorrectPower correct;
-    std::mt19937_64 random(20261220);
-    const long cases = propertyCases(200000);
+    std::mt19937_64 random(seed);
     for (long i = 0; i < cases; ++i) {
-        const double q = randomNormal(random);
+        const double q = draw(random);
         ASSERT_EQ(powerOneThird(q), correct.of(q)) << std::hexfloat << q;
     }
 }
 
+TEST(PowerOneThird, MatchesMpfrOnEveryBinade)
+{
+    expectMpfrResults(20261220, randomNormal, propertyCases(200000));
+}
+
 TEST(PowerOneThird, MatchesMpfrForRealOrbits)
 {
-    CorrectPower correct;
-    std::mt19937_64 random(1961);
-    const long cases = propertyCases(200000);
-    for (long i = 0; i < cases; ++i) {
-        const double q = randomQuotient(random);
-        ASSERT_EQ(powerOneThird(q), correct.of(q)) << std::hexfloat << q;
-    }
+    expectMpfrResults(1961, randomQuotient, propertyCases(200000));
 }
 
 // The tables above hold what MPFR says.

@@ -21,9 +21,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from report_model import model  # noqa: E402
+from report_model import model, write_golden  # noqa: E402
 
-GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden")
 RECORDS_REAL = 2000
 RECORDS_HOSTILE = 1200
 
@@ -209,12 +208,7 @@ def main():
         print("dropped a record that ends the run:", repr(chunks[high - 1][:70]))
         del chunks[high - 1]
     data = encoded(len(chunks)) + b"\x1a\x00garbage after the end\r\n"
-    report, error, status = model(data)
-    assert status == 0 and error == ""
-    with open(os.path.join(GOLDEN, "mixed-catalog.tle"), "wb") as file:
-        file.write(data)
-    with open(os.path.join(GOLDEN, "mixed-catalog.rpt"), "wb") as file:
-        file.write(report)
+    report = write_golden("mixed-catalog", data)
     print(f"{report.count(b'Satellite: ')} records, {len(data)} bytes in, {len(report)} out")
 
 

@@ -23,9 +23,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from report_model import model  # noqa: E402
-
-GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden")
+from report_model import write_golden  # noqa: E402
 
 # (mean motion as its columns hold it, the seven eccentricity digits, the
 # height that prints differently); low, medium and slow orbits.
@@ -68,13 +66,7 @@ def main():
     for motion in WHOLE_AXES:
         lines += record(number, motion, "0001000", "axis")
         number += 1
-    data = "".join(line + "\r\n" for line in lines).encode("ascii")
-    report, error, status = model(data)
-    assert status == 0 and error == ""
-    with open(os.path.join(GOLDEN, "pow-disagreements.tle"), "wb") as file:
-        file.write(data)
-    with open(os.path.join(GOLDEN, "pow-disagreements.rpt"), "wb") as file:
-        file.write(report)
+    write_golden("pow-disagreements", "".join(line + "\r\n" for line in lines).encode("ascii"))
     print(f"{len(lines) // 3} records")
 
 

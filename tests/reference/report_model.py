@@ -9,10 +9,12 @@ decimal rounding. Its only use is to write the expected report of a catalog
 that the suite keeps as a fixture.
 
     model(input_bytes) -> (report_bytes, standard_error_text, exit_status)
+    write_golden(name, input_bytes): tests/golden/NAME.tle and NAME.rpt
 """
 
 import decimal
 import math
+import os
 import struct
 from fractions import Fraction
 
@@ -297,3 +299,15 @@ def model(data):
     except FloatingPointFailure as failure:
         return b"".join(report), "Floating point error: " + str(failure), 3
     return b"".join(report), "", 0
+
+
+def write_golden(name, data):
+    """Writes tests/golden/NAME.tle and its report, for a run that ends normally."""
+    report, error, status = model(data)
+    assert status == 0 and error == "", (status, error)
+    golden = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden")
+    with open(os.path.join(golden, name + ".tle"), "wb") as file:
+        file.write(data)
+    with open(os.path.join(golden, name + ".rpt"), "wb") as file:
+        file.write(report)
+    return report
