@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The I/O floor: reads the input in the block size orbsum uses and writes
-// the given number of bytes in that block size too, with no parsing and no
-// formatting. What is left of orbsum's time above this is its own work.
-//   io_floor INPUT OUTPUT BYTES
+// The I/O floor: reads the input in the block size orbsum uses (or the one
+// given) and writes the given number of bytes in that block size too, with
+// no parsing and no formatting. What is left of orbsum's time above this is
+// its own work.
+//   io_floor INPUT OUTPUT BYTES [BLOCK]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +12,10 @@
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fputs("usage: io_floor INPUT OUTPUT BYTES\n", stderr);
+        std::fputs("usage: io_floor INPUT OUTPUT BYTES [BLOCK]\n", stderr);
         return 1;
     }
-    constexpr std::size_t kBlock = 64 * 1024;
+    const std::size_t kBlock = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 64 * 1024;
     std::FILE* in = std::fopen(argv[1], "rb");
     std::FILE* out = std::fopen(argv[2], "wb");
     if (in == nullptr || out == nullptr)

@@ -39,25 +39,29 @@ out=$data/report.rpt
 orbsum=$(best_of_three "$bin/orbsum" "$big" "$out")
 report_bytes=$(stat -c %s "$out")
 floor=$(best_of_three "$tools/io_floor" "$big" "$out" "$report_bytes")
+floor_mib=$(best_of_three "$tools/io_floor" "$big" "$out" "$report_bytes" $((1024 * 1024)))
 baseline=$(best_of_three "$tools/stdio_baseline" "$big" "$out")
 rm -f "$out"
 
 seconds() { echo "${1%% *}"; }
 t_orbsum=$(seconds "$orbsum"); t_floor=$(seconds "$floor"); t_baseline=$(seconds "$baseline")
+t_floor_mib=$(seconds "$floor_mib")
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -m)"
 echo "input: $records records, $input_mb MB; report $(awk -v b="$report_bytes" 'BEGIN{printf "%.1f", b/1e6}') MB"
 echo
 printf '%-34s %10s %14s %10s\n' "program" "wall s" "records/s" "input MB/s"
-for row in "orbsum:$t_orbsum" "I/O floor:$t_floor" "stdio baseline:$t_baseline"; do
+for row in "orbsum:$t_orbsum" "I/O floor:$t_floor" "I/O floor, 1 MiB blocks:$t_floor_mib" \
+           "stdio baseline:$t_baseline"; do
     name=${row%%:*}; t=${row##*:}
     awk -v n="$name" -v t="$t" -v r="$records" -v mb="$input_mb" \
         'BEGIN{printf "%-34s %10.3f %14.0f %10.1f\n", n, t, r/t, mb/t}'
 done
 echo
-awk -v o="$t_orbsum" -v f="$t_floor" -v b="$t_baseline" \
-    'BEGIN{printf "orbsum / floor:     %6.2f   (target at most 3, aim 2)\n", o/f;
-           printf "baseline / orbsum:  %6.2f   (target at least 15)\n", b/o}'
+awk -v o="$t_orbsum" -v f="$t_floor" -v m="$t_floor_mib" -v b="$t_baseline" \
+    'BEGIN{printf "orbsum / floor:               %6.2f\n", o/f;
+           printf "orbsum / floor of 1 MiB:      %6.2f   (target at most 2, aim 1.6)\n", o/m;
+           printf "baseline / orbsum:            %6.2f\n", b/o}'
 
 echo
 printf '%-34s %12s\n' "peak memory of orbsum" "KiB"
