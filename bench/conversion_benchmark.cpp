@@ -2,6 +2,7 @@
 // parseNumber and formatFixed on realistic fields and values, beside the C
 // library's strtod and snprintf as yardsticks.
 #include "element_record.hpp"
+#include "field_number.hpp"
 #include "report.hpp"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "element_record.hpp"
+#include "field_number.hpp"
 
 #include <gtest/gtest.h>
 

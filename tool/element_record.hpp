@@ -70,14 +70,6 @@ void cutElements(LineBuffer& line, ElementRecord& record);
 // zero mean motion, an overflow or an underflow of any stored result.
 void deriveSizes(ElementRecord& record);
 
-// The number written from position `start` up to the first terminator after
-// it; the buffer holds one, as every line read does at position 80 at the
-// latest. Never fails: no digit gives zero, a magnitude of 1e307 or more the
-// largest finite double, a nonzero magnitude below 1e-306 zero. The sign
-// comes last, so "-" and "-0" give negative zero. Takes no hexadecimal,
-// no inf or nan and no decimal comma, whatever the locale.
-double parseNumber(const LineBuffer& line, std::size_t start);
-
 // The first blank-delimited word from position `start`, cut to `maxCount`
 // characters (at most 5); an empty text when a terminator or a byte outside
 // 7-bit ASCII comes before any other character. The buffer holds a

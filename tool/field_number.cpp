@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+#include "field_number.hpp"
+
+#include "numbers.hpp"
+
+#include <cassert>
+#include <cfloat>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// A whole number below 2^53 and a power of ten up to 22 make the classic
+// exact case: both operands are exact doubles, so one multiplication or
+// division rounds once, to the nearest (where kDoubleEvaluation holds).
+constexpr std::uint64_t kExactWholeLimit = 1ULL << 53;
+
+constexpr int kWholeDigits = 19;  // as many as always fit in 64 bits
+
+// The nearest double to the text of digits and an exponent ("123e-5"). The
+// text holds nothing else, so no reading of it can differ from ours: no
+// point (whose character a locale may change), no sign, no hexadecimal, no
+// inf or nan. Where the standard library has std::from_chars for doubles it
+// reads the text; elsewhere (libc++ before version 20) the C library's
+// strtod does, which the hosts we build for round correctly, and which this
+// program only ever runs in the "C" locale, as it never calls setlocale.
+// The caller keeps the value between 1e-306 and 1e307: no overflow, no
+// underflow, errno untouched.
+double readDigitsAndExponent(const char* text, const char* end)
+{
+    double value = 0.0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    std::from_chars(text, end, value);
+#else
+    (void)end;  // strtod stops at the terminator behind the exponent
+    value = std::strtod(text, nullptr);
+#endif
+    return value;
+}
+
+// The nearest double to digits x 10^power, for the `count` digits standing
+// from `first` on, with at most one point among them; the caller has kept
+// the value between 1e-306 and 1e307. Kept out of line: it is the rare case.
+__attribute__((noinline)) double readWithLibrary(const char* first, int count, int power)
+{
+    char text[kLineBufferSize + 8];
+    char* end = text;
+    for (const char* c = first; end - text < count; ++c)
+        if (*c != '.')
+            *end++ = *c;
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text - 1, power).ptr;
+    *end = '\0';
+    return readDigitsAndExponent(text, end);
+}
+
+// The nearest double to `whole` x 10^power, where `whole` holds the `count`
+// digits from `first` on when there are at most 19 of them.
+double nearestDouble(const char* first, int count, std::uint64_t whole, int power)
+{
+    if (kDoubleEvaluation && count <= kWholeDigits && whole < kExactWholeLimit &&
+        power >= -kMaxExactPower && power <= kMaxExactPower) {
+        const double w = static_cast<double>(static_cast<std::int64_t>(whole));  // exact
+        return power >= 0 ? w * kExactPowersOfTen[power] : w / kExactPowersOfTen[-power];
+    }
+    return readWithLibrary(first, count, power);
+}
+
+// Takes the digits from `c` on into `whole`; returns where they end.
+const unsigned char* takeDigits(const unsigned char* c, std::uint64_t& whole)
+{
+    for (;; ++c) {
+        const unsigned digit = *c - unsigned{'0'};  // wraps below '0': no digit either
+        if (digit > 9)
+            return c;
+        whole = whole * 10 + digit;  // wraps past 19 digits: then unused
+    }
+}
+
+// How many of the eight characters, from the first on, are digits. A byte is
+// a digit when its high half is 3 both as it is and with 6 added; a carry
+// out of the addition starts only at a byte that is no digit, and only the
+// bytes behind that one can come out wrong.
+int leadingDigits(std::uint64_t eight)
+{
+    constexpr std::uint64_t kHighHalves = kOnes * 0xF0;
+    const std::uint64_t notDigits = ((eight & kHighHalves) ^ (kOnes * 0x30)) |
+                                    (((eight + kOnes * 0x06) & kHighHalves) ^ (kOnes * 0x30));
+    return notDigits == 0 ? 8 : __builtin_ctzll(notDigits) / 8;
+}
+
+// The value of the first `count` (0 to 8) digits of the word: moved to its
+// top behind zeros, then pairs, fours and the two halves combined. A borrow
+// from a byte behind the digits only runs on into later bytes, which the
+// shift drops.
+std::uint64_t valueOfDigits(std::uint64_t eight, int count)
+{
+    if (count == 0)
+        return 0;
+    std::uint64_t digits = (eight - kOnes * 0x30) << (8 * (8 - count));
+    digits = ((digits * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFULL;
+    digits = ((digits * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFULL;
+    return (digits * (1 + (10000ULL << 32))) >> 32;
+}
+
+// The common field, with 17 characters readable from `c`: at most seven
+// digits, then perhaps a point and at most eight digits, and no exponent.
+// Such a number is below 2^53 in units of its last digit, so one division by
+// an exact power of ten gives the nearest double. False for anything else,
+// which the general reading takes.
+bool readCommonNumber(const unsigned char* c, double& value)
+{
+    std::uint64_t integer = 0;
+    std::memcpy(&integer, c, 8);
+    const int integerCount = leadingDigits(integer);
+    if (integerCount == 8)
+        return false;
+    const unsigned char* after = c + integerCount;
+    int fractionCount = 0;
+    std::uint64_t whole = 0;
+    if (*after == '.') {
+        std::uint64_t fraction = 0;
+        std::memcpy(&fraction, after + 1, 8);
+        fractionCount = leadingDigits(fraction);
+        after += 1 + fractionCount;
+        if (integerCount + fractionCount <= 8) {
+            // Both fit in one word: the fraction's digits go on behind the
+            // integer's, in place of the point and what follows it.
+            const std::uint64_t integerDigits = integer & ((1ULL << (8 * integerCount)) - 1);
+            whole = valueOfDigits(integerDigits | (fraction << (8 * integerCount)),
+                                  integerCount + fractionCount);
+        } else {
+            whole = valueOfDigits(integer, integerCount) * kPowersOfTen[fractionCount] +
+                    valueOfDigits(fraction, fractionCount);
+        }
+    } else {
+        whole = valueOfDigits(integer, integerCount);
+    }
+    if (isDigit(*after) || *after == 'e' || *after == 'E')
+        return false;
+    value = static_cast<double>(static_cast<std::int64_t>(whole)) /
+            kExactPowersOfTen[fractionCount];  // both exact
+    return true;
+}
+
+// Everything else: any count of digits, an exponent, magnitudes out of range.
+double readNumber(const unsigned char* c)
+{
+    // The significant digits: value = 0.d1d2d3... x 10^magnitude, the digits
+    // standing from `first` on, with at most one point among them.
+    while (*c == '0')
+        ++c;  // leading zeros say nothing
+    const auto* first = reinterpret_cast<const char*>(c);
+    std::uint64_t whole = 0;
+    const unsigned char* const integerDigits = c;
+    c = takeDigits(c, whole);
+    int count = static_cast<int>(c - integerDigits);
+    int magnitude = count;
+    if (*c == '.') {
+        ++c;
+        if (count == 0) {
+            const unsigned char* const zeros = c;
+            while (*c == '0')
+                ++c;  // leading zeros behind the point lower the magnitude
+            magnitude = -static_cast<int>(c - zeros);
+            first = reinterpret_cast<const char*>(c);
+        }
+        const unsigned char* const fractionDigits = c;
+        c = takeDigits(c, whole);
+        count += static_cast<int>(c - fractionDigits);
+    }
+    // An exponent only scales significant digits: without any, the value is
+    // zero whatever follows.
+    if (*c == 'e' || *c == 'E') {
+        ++c;
+        bool negativeExponent = false;
+        if (*c == '+' || *c == '-') {
+            negativeExponent = *c == '-';
+            ++c;
+        }
+        int exponent = 0;  // a letter with no digit behind it is exponent 0
+        for (; isDigit(*c); ++c) {
+            exponent = exponent * 10 + (*c - '0');
+            if (exponent > 9999)
+                exponent = 9999;  // its magnitude stops growing there
+        }
+        magnitude += negativeExponent ? -exponent : exponent;
+    }
+    // Whatever follows (a blank, a second point or sign, a letter) is ignored.
+
+    double value = 0.0;  // no digit, or zeros only
+    if (count > 0) {
+        if (magnitude >= 308)
+            value = DBL_MAX;  // 1e307 or more: 0.d1... x 10^308 and up
+        else if (magnitude > -306)
+            value = nearestDouble(first, count, whole, magnitude - count);
+        // below 1e-306 (magnitude -306 and down) the value is zero
+    }
+    return value;
+}
+
+// The field from its first character on: white space, a sign, and the
+// number, the common shape the fast way where it is exact and kFast allows.
+template <bool kFast>
+double readField(const LineBuffer& line, std::size_t start)
+{
+    assert(std::memchr(line.data() + start, '\0', line.size() - start) != nullptr);
+    const auto* c = reinterpret_cast<const unsigned char*>(line.data()) + start;
+    const auto* const end = reinterpret_cast<const unsigned char*>(line.data()) + line.size();
+    while (isWhite(*c))
+        ++c;
+    bool negative = false;
+    if (*c == '+' || *c == '-') {
+        negative = *c == '-';
+        ++c;
+    }
+
+    double value = 0.0;
+    const bool common =
+        kFast && kDoubleEvaluation && kLittleEndian && end - c >= 17 && readCommonNumber(c, value);
+    if (!common)
+        value = readNumber(c);
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+double parseNumber(const LineBuffer& line, std::size_t start)
+{
+    return readField<true>(line, start);
+}
+
+double parseNumberPlain(const LineBuffer& line, std::size_t start)
+{
+    return readField<false>(line, start);
+}
