@@ -3,6 +3,7 @@
 // library's strtod and snprintf as yardsticks.
 #include "element_record.hpp"
 #include "field_number.hpp"
+#include "fixed_text.hpp"
 #include "report.hpp"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "fixed_text.hpp"
 #include "report.hpp"
 
 #include <gtest/gtest.h>

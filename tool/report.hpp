@@ -10,22 +10,6 @@
 #include <cstddef>
 #include <cstdio>
 
-// A number's text in fixed-point form: at most 25 characters
-// ("-1.79769313486231571e+308" is the longest), and room behind them.
-struct FixedText {
-    std::array<char, 64> chars;
-    std::size_t length;
-};
-
-// The text of `value` with `decimals` (0 to 18) decimals, rounded to nearest
-// with exact halves to even, never more than 18 significant digits:
-// - the minus sign follows the sign bit, so -0.0 gives "-0.0000";
-// - from 10^(18 - decimals) up there are fewer decimals, from 10^17 none;
-// - from 10^18 up the exponent form 1.23456789012345678e+020.
-// The fixed form is exactly |value| x 10^Q rounded to a 64-bit significand,
-// then to an integer; the exponent form is the exact decimal rounding.
-FixedText formatFixed(double value, int decimals);
-
 // The report's output file and the text collected for it. The writers put
 // their lines straight into `block`; whenever a whole block has gathered it
 // goes out in one write, and writeOut sends what is left.

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// A number's fixed-point text, as the report prints every number: rounded
+// to nearest with exact halves to even, at most 18 significant digits,
+// right-aligned in a minimum width. Values whose scaled product double
+// arithmetic rounds exactly go a fast way; the rest, and every value on
+// hosts where that is not exact, the plain way. Both give the same text.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// A number's text in fixed-point form: at most 25 characters
+// ("-1.79769313486231571e+308" is the longest), and room behind them.
+struct FixedText {
+    std::array<char, 64> chars;
+    std::size_t length;
+};
+
+// The text of `value` with `decimals` (0 to 18) decimals, rounded to nearest
+// with exact halves to even, never more than 18 significant digits:
+// - the minus sign follows the sign bit, so -0.0 gives "-0.0000";
+// - from 10^(18 - decimals) up there are fewer decimals, from 10^17 none;
+// - from 10^18 up the exponent form 1.23456789012345678e+020.
+// The fixed form is exactly |value| x 10^Q rounded to a 64-bit significand,
+// then to an integer; the exponent form is the exact decimal rounding.
+FixedText formatFixed(double value, int decimals);
+
+// The same text by the plain way alone: the twin the fast way is held to.
+FixedText formatFixedPlain(double value, int decimals);
+
+// `value` with `decimals` decimals as formatFixed writes it, right-aligned
+// with blanks in front in at least `width` (at most 12) characters, at `at`;
+// returns the end of the text. It may write anything into the 80 characters
+// from `at` on: only those up to the end count, and the caller leaves room.
+char* putFixed(char* at, double value, std::size_t width, int decimals);
+
+// Blanks in front of a text of `length` to fill `width` (at most 12): moves
+// `at` past them. Writes 16 blanks, so the caller leaves room.
+char* padTo(char* at, std::size_t width, std::size_t length);
