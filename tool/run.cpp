@@ -148,14 +148,15 @@ void writeOutPending()
         writeOut(*pendingOutput);
 }
 
-}  // namespace
-
-bool readLine(InputFile& input, LineBuffer& line)
+// readLine, with the common line and the runs of ordinary characters taken
+// sixteen at a time where kFast allows, or every character one by one.
+template <bool kFast>
+bool readLineWith(InputFile& input, LineBuffer& line)
 {
     if (input.failed)
         return false;
     std::size_t stored = 0;
-    const bool whole = kLittleEndian && input.end - input.next >= kLineBufferSize &&
+    const bool whole = kFast && kLittleEndian && input.end - input.next >= kLineBufferSize &&
                        takeCommonLine(input, line, stored);
     while (!whole && stored < kMaxLineLength) {
         if (input.next == input.end && !refill(input)) {
@@ -166,9 +167,11 @@ bool readLine(InputFile& input, LineBuffer& line)
                 return false;  // nothing stored, not even the terminator
             break;
         }
-        stored = copyOrdinary(input, line, stored);
-        if (stored == kMaxLineLength || input.next == input.end)
-            continue;
+        if (kFast) {
+            stored = copyOrdinary(input, line, stored);
+            if (stored == kMaxLineLength || input.next == input.end)
+                continue;
+        }
         const char c = input.block[input.next++];
         if (c == '\r')
             continue;  // dropped wherever it stands, not only before a line feed
@@ -186,6 +189,12 @@ bool readLine(InputFile& input, LineBuffer& line)
     std::memset(line.data() + stored, 0, line.size() - stored);
     return !input.failed;
 }
+
+}  // namespace
+
+bool readLine(InputFile& input, LineBuffer& line) { return readLineWith<true>(input, line); }
+
+bool readLinePlain(InputFile& input, LineBuffer& line) { return readLineWith<false>(input, line); }
 
 void reportRecords(InputFile& input, OutputFile& output)
 {

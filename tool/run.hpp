@@ -40,6 +40,10 @@ struct InputFile {
 // when a read fails, and so does every later call.
 bool readLine(InputFile& input, LineBuffer& line);
 
+// The same reading, every character one by one: the twin that readLine's
+// copies of sixteen characters at a time are held to.
+bool readLinePlain(InputFile& input, LineBuffer& line);
+
 // The record loop: reads the input three lines a record and writes each
 // record's report into `output`, leaving the last of it collected there
 // for writeOut. A record cut short by the end of the input (or a failed
