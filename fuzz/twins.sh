@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the twin targets and runs each for SECONDS (default 30): every fast
+# path against its plain twin on the same inputs. The line reading starts
+# from the test fixtures and the example catalog, the field numbers from
+# every field those hold; the fixed-point text and the power start from
+# nothing (their inputs are doubles). A corpus folder given as the second
+# argument is kept, one folder a twin, and grows from run to run.
+#   fuzz/twins.sh [SECONDS] [CORPUS] [more libFuzzer options...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+corpora=${2:-$(mktemp -d)}
+shift $(( $# > 2 ? 2 : $# ))
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz >/dev/null
+mkdir -p "$corpora"/line "$corpora"/number "$corpora"/fixed "$corpora"/power
+cp tests/golden/*.tle examples/catalog.tle "$corpora"/line/
+# Every numeric field of the element lines (columns as the cuts take them),
+# one file a distinct field.
+cat tests/golden/*.tle examples/catalog.tle | tr -d '\r' | awk '
+    /^1 / { print substr($0, 19, 2); print substr($0, 21, 12); print substr($0, 34, 10) }
+    /^2 / { print substr($0, 9, 8); print substr($0, 18, 8); print substr($0, 27, 7);
+            print substr($0, 35, 8); print substr($0, 44, 8); print substr($0, 53, 11) }' |
+    sort -u | awk 'NR <= 2000' | split -l 1 - "$corpora"/number/field-
+for twin in line number fixed power; do
+    echo "== $twin"
+    build/fuzz/fuzz/${twin}_twins_fuzzer -max_total_time="$seconds" -max_len=4096 \
+        -print_final_stats=1 "$@" "$corpora/$twin" 2>&1 | grep -E '^stat::|ERROR|differ|^==' || true
+done
