@@ -179,7 +179,9 @@ TEST(ParseNumber, AgreesWithTheLibraryOnRandomFields)
         if (random() % 8 == 0)
             field += " 7";
         SCOPED_TRACE(field);
-        ASSERT_EQ(parseNumber(lineHolding(field), 0), std::strtod(field.c_str(), nullptr));
+        const double expected = std::strtod(field.c_str(), nullptr);
+        ASSERT_EQ(parseNumber(lineHolding(field), 0), expected);
+        ASSERT_EQ(parseNumberPlain(lineHolding(field), 0), expected);  // the twin, the same way
     }
 }
 

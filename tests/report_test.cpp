@@ -16,10 +16,15 @@
 
 namespace {
 
+// formatFixed's text; every case also holds its plain twin to the same text.
 std::string fixed(double value, int decimals)
 {
     const FixedText text = formatFixed(value, decimals);
-    return std::string(text.chars.data(), text.length);
+    const FixedText plain = formatFixedPlain(value, decimals);
+    const std::string result(text.chars.data(), text.length);
+    EXPECT_EQ(std::string(plain.chars.data(), plain.length), result)
+        << "plain twin, " << std::hexfloat << value << " with " << decimals;
+    return result;
 }
 
 struct FixedCase {
