@@ -74,7 +74,7 @@ void cutIdentity(LineBuffer& line, ElementRecord& record)
     record.elementSet = parseWord(line, 64, 3);  // columns 65-68, a fourth digit is dropped
 }
 
-void cutEpoch(LineBuffer& line, ElementRecord& record)
+__attribute__((flatten)) void cutEpoch(LineBuffer& line, ElementRecord& record)
 {
     // The two year digits are read as one number: copy them to the front,
     // over the line number and the start of the catalog number (already cut).
@@ -88,7 +88,7 @@ void cutEpoch(LineBuffer& line, ElementRecord& record)
     record.drag = parseNumber(line, 33);      // columns 34-43, revolutions per day per day
 }
 
-void cutElements(LineBuffer& line, ElementRecord& record)
+__attribute__((flatten)) void cutElements(LineBuffer& line, ElementRecord& record)
 {
     line[16] = '\0';                              // column 17, blank
     record.inclination = parseNumber(line, 8);    // columns 9-16, degrees

@@ -140,7 +140,9 @@ bool readCommonNumber(const unsigned char* c, double& value)
     } else {
         whole = valueOfDigits(integer, integerCount);
     }
-    if (isDigit(*after) || *after == 'e' || *after == 'E')
+    // Behind the digits: no exponent, and no ninth fraction digit (the only
+    // digit that can stand there: leadingDigits stopped at a non-digit).
+    if ((*after | 0x20) == 'e' || (fractionCount == 8 && isDigit(*after)))
         return false;
     value = static_cast<double>(static_cast<std::int64_t>(whole)) /
             kExactPowersOfTen[fractionCount];  // both exact
@@ -148,7 +150,7 @@ bool readCommonNumber(const unsigned char* c, double& value)
 }
 
 // Everything else: any count of digits, an exponent, magnitudes out of range.
-double readNumber(const unsigned char* c)
+__attribute__((noinline)) double readNumber(const unsigned char* c)
 {
     // The significant digits: value = 0.d1d2d3... x 10^magnitude, the digits
     // standing from `first` on, with at most one point among them.
