@@ -194,7 +194,8 @@ Approximation approximate(double m, int r, int exponent)
 }
 
 // 2^-67: the bound the fast rounding trusts, 2^3 above the error's. It
-// leaves about one q in 2^13 to the precise decision.
+// leaves about one q in 10,000 to the precise decision (1,815 of 2 x 10^7
+// random ones).
 constexpr double kFastError = 0x1p-67;
 
 // The parts of q: q = m 2^exponent, m in [1, 2), and exponent = 3k + r.

@@ -7,7 +7,7 @@
 #pragma once
 
 // q^kOneThird correctly rounded, for every positive normal q. A fast
-// evaluation decides the rounding for all but about one q in 8,000; the
+// evaluation decides the rounding for all but about one q in 10,000; the
 // precise one decides the rest.
 double powerOneThird(double q);
 
