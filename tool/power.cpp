@@ -233,7 +233,7 @@ DoubleDouble add(const DoubleDouble& a, const DoubleDouble& b)
     return fastTwoSum(u.hi, u.lo + t.lo);
 }
 
-// a / b within 2^-103: a first quotient, then the exact remainder's.
+// a / b within 2^-103: a first quotient, corrected by that of what it leaves.
 DoubleDouble divide(const DoubleDouble& a, const DoubleDouble& b)
 {
     const double first = a.hi / b.hi;
@@ -288,7 +288,7 @@ struct Integer192 {
     std::uint64_t limbs[3];
 };
 
-// Sets the sign and magnitude of a - b for two magnitudes.
+// The sign and the magnitude of a - b, for two magnitudes.
 Integer192 difference(const std::uint64_t (&a)[3], const std::uint64_t (&b)[3])
 {
     const bool negative =
@@ -305,7 +305,7 @@ Integer192 difference(const std::uint64_t (&a)[3], const std::uint64_t (&b)[3])
     return out;
 }
 
-// The magnitude as a double-double, within 2^-105 of it, times 2^-scale.
+// The signed integer as a double-double, within 2^-105 of it.
 DoubleDouble toDoubleDouble(const Integer192& n)
 {
     std::uint64_t top = 0;
