@@ -3,10 +3,7 @@
 
 #include "fixed_text.hpp"
 
-#include <algorithm>
 #include <cassert>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 
 namespace {
