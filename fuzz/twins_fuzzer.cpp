@@ -6,8 +6,9 @@
 //   as a file, and the two buffers, results and end states after each;
 // - number: parseNumber against parseNumberPlain, for the input as a field
 //   (up to 80 characters and the terminator), bit for bit;
-// - fixed: formatFixed against formatFixedPlain, for the first eight bytes
-//   as a finite double and the ninth as the count of decimals (0 to 18);
+// - fixed: putFixed against putFixedPlain, for the first eight bytes as a
+//   finite double, the ninth as the count of decimals (0 to 18) and the
+//   tenth as the width (0 to 12);
 // - power: powerOneThird against powerOneThirdPrecise, for the first eight
 //   bytes as a double, taken as its magnitude when that is a normal double.
 #include "field_number.hpp"
@@ -89,16 +90,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::memcmp(&fast, &plain, sizeof fast) != 0)
         differ("a field's number");
 #elif defined(ORBSUM_TWIN_FIXED)
-    if (size < 9)
+    if (size < 10)
         return 0;
     const double value = doubleFrom(data);
     if (!std::isfinite(value))
         return 0;  // never reaches the report
     const int decimals = data[8] % 19;
-    const FixedText fast = formatFixed(value, decimals);
-    const FixedText plain = formatFixedPlain(value, decimals);
-    if (fast.length != plain.length ||
-        std::memcmp(fast.chars.data(), plain.chars.data(), fast.length) != 0)
+    const std::size_t width = data[9] % 13;
+    char fast[128];
+    char plain[128];
+    const char* const fastEnd = putFixed(fast, value, width, decimals);
+    const char* const plainEnd = putFixedPlain(plain, value, width, decimals);
+    if (fastEnd - fast != plainEnd - plain ||
+        std::memcmp(fast, plain, static_cast<std::size_t>(fastEnd - fast)) != 0)
         differ("a number's fixed-point text");
 #elif defined(ORBSUM_TWIN_POWER)
     if (size < 8)

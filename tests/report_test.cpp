@@ -16,7 +16,20 @@
 
 namespace {
 
-// formatFixed's text; every case also holds its plain twin to the same text.
+// putFixed's text in `width`, the fast way and the plain way.
+std::string fixedIn(double value, std::size_t width, int decimals, bool plain)
+{
+    char text[128];
+    std::memset(text, '#', sizeof text);
+    const char* const end = plain ? putFixedPlain(text, value, width, decimals)
+                                  : putFixed(text, value, width, decimals);
+    return std::string(text, static_cast<std::size_t>(end - text));
+}
+
+// formatFixed's text; every case also holds its plain twin to the same text,
+// and putFixed, both ways, to that text with blanks in front in the widths
+// the report uses (the fast way has a form of its own for texts that fill
+// their width exactly).
 std::string fixed(double value, int decimals)
 {
     const FixedText text = formatFixed(value, decimals);
@@ -24,6 +37,15 @@ std::string fixed(double value, int decimals)
     const std::string result(text.chars.data(), text.length);
     EXPECT_EQ(std::string(plain.chars.data(), plain.length), result)
         << "plain twin, " << std::hexfloat << value << " with " << decimals;
+    for (const std::size_t width : {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{9},
+                                    std::size_t{10}, std::size_t{11}, std::size_t{12}}) {
+        const std::string padded =
+            std::string(width > result.size() ? width - result.size() : 0, ' ') + result;
+        EXPECT_EQ(fixedIn(value, width, decimals, false), padded)
+            << std::hexfloat << value << " with " << decimals << " in " << width;
+        EXPECT_EQ(fixedIn(value, width, decimals, true), padded)
+            << "plain twin, " << std::hexfloat << value << " with " << decimals << " in " << width;
+    }
     return result;
 }
 

@@ -3,6 +3,10 @@
 
 #include "numbers.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -74,64 +78,14 @@ std::uint64_t roundShiftRight(const Wide& n, int shift, bool& carried)
     return up ? quotient + 1 : quotient;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-constexpr std::uint64_t kEightDigits = 100000000;
-
-// The eight digits of n < 10^8, zeros in front, at `to`. n / 10^6 as a
-// fraction with 48 bits behind the point holds the first pair in front of
-// it; each multiplication of the fraction by 100 brings the next pair there.
-// 2^48 / 10^6 rounded up never reaches the next pair (checked once for every
-// n below 10^8).
-__attribute__((always_inline)) inline void putEightDigits(char* to, std::uint32_t n)
+// The 24 places of n < 10^24 at `to`, zeros in front, one digit at a time:
+// the plain way, for the rare texts.
+void putPlaces(char* to, std::uint64_t n)
 {
-    constexpr std::uint64_t kFraction = (1ULL << 48) - 1;
-    std::uint64_t f = n * 281474977ULL;  // ceil(2^48 / 10^6)
-    std::memcpy(to, kDigitPairs + 2 * (f >> 48), 2);
-    f = (f & kFraction) * 100;
-    std::memcpy(to + 2, kDigitPairs + 2 * (f >> 48), 2);
-    f = (f & kFraction) * 100;
-    std::memcpy(to + 4, kDigitPairs + 2 * (f >> 48), 2);
-    f = (f & kFraction) * 100;
-    std::memcpy(to + 6, kDigitPairs + 2 * (f >> 48), 2);
-}
-
-// The four digits of n < 10^4 the same way: n / 100 with 32 bits behind
-// the point (checked once for every n below 10^4).
-__attribute__((always_inline)) inline void putFourDigits(char* to, std::uint32_t n)
-{
-    std::uint64_t f = n * 42949673ULL;  // ceil(2^32 / 100)
-    std::memcpy(to, kDigitPairs + 2 * (f >> 32), 2);
-    f = (f & 0xFFFFFFFFULL) * 100;
-    std::memcpy(to + 2, kDigitPairs + 2 * (f >> 32), 2);
-}
-
-// The 24 places of n < 10^18 at `to`, zeros in front; the last 24 are
-// what the fixed-size copies read.
-__attribute__((always_inline)) inline void putPlaces(char* to, std::uint64_t n)
-{
-    if (n < kEightDigits) {
-        putEightDigits(to + 16, static_cast<std::uint32_t>(n));
-        std::memset(to, '0', 16);
-        return;
+    for (int place = 23; place >= 0; --place) {
+        to[place] = static_cast<char>('0' + n % 10);
+        n /= 10;
     }
-    const std::uint64_t high = n / kEightDigits;
-    putEightDigits(to + 16, static_cast<std::uint32_t>(n - high * kEightDigits));
-    if (high < 10000) {  // most values of nine to twelve digits
-        putFourDigits(to + 12, static_cast<std::uint32_t>(high));
-        std::memset(to, '0', 12);
-        return;
-    }
-    if (high < kEightDigits) {
-        putEightDigits(to + 8, static_cast<std::uint32_t>(high));
-        std::memset(to, '0', 8);
-        return;
-    }
-    putEightDigits(to + 8, static_cast<std::uint32_t>(high % kEightDigits));
-    putEightDigits(to, static_cast<std::uint32_t>(high / kEightDigits));
 }
 
 // How many decimal digits n has; none for 0.
@@ -201,25 +155,174 @@ bool roundsInDoubles(double scaled, std::uint64_t& n)
 // least one in front of the point.
 int placesShown(std::uint64_t n, int shown) { return std::max(digitCount(n), shown + 1); }
 
-// The fixed form of n x 10^-shown in its `count` digits and the point. The
-// text goes out in copies of kCopy characters, at least as many as the text
-// has digits: there is room behind it.
-template <std::size_t kCopy>
-__attribute__((always_inline)) inline char* writePlaces(std::uint64_t n, int shown, int count,
-                                                        char* out)
+// The fixed form of n x 10^-shown in its `count` digits and the point.
+char* writePlaces(std::uint64_t n, int shown, int count, char* out)
 {
-    char places[48];
+    char places[24];
     putPlaces(places, n);
     const char* const first = places + 24 - count;
     const int whole = count - shown;
-    std::memcpy(out, first, kCopy);
+    std::memcpy(out, first, static_cast<std::size_t>(whole));
     out += whole;
     if (shown > 0) {
-        *out = '.';
-        std::memcpy(out + 1, first + whole, kCopy);
-        out += 1 + shown;
+        *out++ = '.';
+        std::memcpy(out, first + whole, static_cast<std::size_t>(shown));
+        out += shown;
     }
     return out;
+}
+
+// The fast way keeps a text of up to eight characters in a 64-bit word, the
+// first character in the lowest byte, as a little-endian host stores it.
+constexpr std::uint64_t kZeros = kOnes * '0';
+
+// The word's bytes from the `count`-th on (0 to 8), moved to its front.
+std::uint64_t dropBytes(std::uint64_t word, int count)
+{
+    return count >= 8 ? 0 : word >> (8 * count);
+}
+
+// The word's first 8 - `count` bytes moved `count` places back, zeros in front.
+std::uint64_t keepFirst(std::uint64_t word, int count)
+{
+    return count >= 8 ? 0 : word << (8 * count);
+}
+
+// The eight digits of n < 10^8, zeros in front, in one word: n is split into
+// two halves of four digits (32 bits each), each half into two pairs (16
+// bits each), each pair into two digits (8 bits each). The multiplications
+// by 10486 / 2^20 and 103 / 2^10 divide by 100 and 10 exactly below 10^4 and
+// 100, and their carries stay inside their parts.
+std::uint64_t eightDigits(std::uint32_t n)
+{
+    const std::uint32_t front = n / 10000;
+    const std::uint64_t halves = front | (static_cast<std::uint64_t>(n - front * 10000) << 32);
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+    return (tens | ((pairs - tens * 10) << 8)) | kZeros;
+}
+
+// The eight digits of each of two numbers below 10^8, a's and b's. With
+// SSE2 (every x86-64 has it) both go through the same steps as eightDigits
+// at once, in the two halves of one register: the division by 10^4 with
+// ceil(2^45 / 10^4), those by 100 and 10 with the high halves of products.
+struct DigitWords {
+    std::uint64_t first;
+    std::uint64_t second;
+};
+
+DigitWords twoEightDigits(std::uint32_t a, std::uint32_t b)
+{
+#if defined(__SSE2__)
+    const __m128i numbers = _mm_set_epi32(0, static_cast<int>(b), 0, static_cast<int>(a));
+    const __m128i front =
+        _mm_srli_epi64(_mm_mul_epu32(numbers, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+    const __m128i back = _mm_sub_epi32(numbers, _mm_mul_epu32(front, _mm_set1_epi32(10000)));
+    const __m128i halves = _mm_or_si128(front, _mm_slli_epi64(back, 32));
+    const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(halves, _mm_set1_epi16(5243)), 3);
+    const __m128i pairs = _mm_or_si128(
+        hundreds,
+        _mm_slli_epi32(_mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
+    const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+    const __m128i digits = _mm_or_si128(
+        tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+    char text[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), _mm_or_si128(digits, _mm_set1_epi8('0')));
+    DigitWords words{};
+    std::memcpy(&words.first, text, 8);
+    std::memcpy(&words.second, text + 8, 8);
+    return words;
+#else
+    return {eightDigits(a), eightDigits(b)};
+#endif
+}
+
+// The whole part's text in front of its point: zeros in front of the ones
+// digit (byte `places` - 1) become blanks, the last of them the minus sign.
+// A negative value has a zero in front to spare.
+std::uint64_t blankZeros(std::uint64_t whole, int places, bool negative)
+{
+    const int zeros = __builtin_ctzll((whole ^ kZeros) | (1ULL << (8 * (places - 1)))) / 8;
+    const std::uint64_t front = (1ULL << (8 * zeros)) - 1;  // the zeros' bytes
+    const std::uint64_t minus = negative ? (std::uint64_t{' ' ^ '-'} << (8 * zeros)) >> 8 : 0;
+    return whole ^ (front & (kOnes * ('0' ^ ' '))) ^ minus;
+}
+
+// The fixed form of n x 10^-decimals, right-aligned in exactly `width`
+// characters, where it fits: `places` digits in front of the point, at most
+// eight, with room for the sign, and n below 10^12. Such a text has its
+// point and every digit at a place fixed by the width and the decimals.
+__attribute__((always_inline)) inline bool fitsWidth(std::uint64_t n, bool negative, int places,
+                                                     int decimals)
+{
+    if (places < 1 || places > 8 || places + decimals > 12)
+        return false;
+    if (negative)
+        return places >= 2 && n < kPowersOfTen[places + decimals - 1];
+    return n < kPowersOfTen[places + decimals];
+}
+
+__attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t n, bool negative,
+                                                         int places, int decimals)
+{
+    const int digits = places + decimals;  // 12 at most
+    std::uint64_t whole = 0;
+    std::uint64_t fraction = 0;
+    if (digits <= 8) {
+        const std::uint64_t all = eightDigits(static_cast<std::uint32_t>(n));
+        whole = dropBytes(all, 8 - digits);
+        fraction = dropBytes(all, 8 - decimals);
+    } else {
+        const auto high = static_cast<std::uint32_t>(n / kPowersOfTen[8]);  // below 10^4
+        const DigitWords words =
+            twoEightDigits(high, static_cast<std::uint32_t>(n - high * kPowersOfTen[8]));
+        whole = dropBytes(words.first, 16 - digits) | keepFirst(words.second, digits - 8);
+        fraction = dropBytes(words.second, 8 - decimals);
+    }
+    const std::uint64_t text = blankZeros(whole, places, negative);
+    std::memcpy(at, &text, 8);  // only the first `places` count
+    if (decimals == 0)
+        return at + places;
+    at[places] = '.';
+    std::memcpy(at + places + 1, &fraction, 8);
+    return at + places + 1 + decimals;
+}
+
+// The same text for any length, where it does not fit: n below
+// 10^(8 + decimals) and decimals at most 8, from the sixteen digits of n in
+// two words, the last `decimals` behind the point, the eight in front of
+// them the whole part.
+__attribute__((noinline)) char* writeWords(char* at, std::uint64_t n, bool negative,
+                                           std::size_t width, int decimals)
+{
+    const auto high = static_cast<std::uint32_t>(n / kPowersOfTen[8]);
+    const DigitWords words =
+        twoEightDigits(high, static_cast<std::uint32_t>(n - high * kPowersOfTen[8]));
+    const std::uint64_t lowDigits = words.second;
+    const std::uint64_t whole =
+        dropBytes(words.first, 8 - decimals) | keepFirst(lowDigits, decimals);
+    const int zeros = __builtin_ctzll((whole ^ kZeros) | (1ULL << 56)) / 8;
+    const int sign = negative ? 1 : 0;
+    const int pointAndDecimals = decimals > 0 ? decimals + 1 : 0;
+    int places = std::max(static_cast<int>(width) - pointAndDecimals, 8 - zeros + sign);
+    if (places > 8) {  // blanks, or a minus sign, in front of the word
+        std::memset(at, ' ', 8);
+        at += places - 8;
+        if (negative && zeros == 0)
+            at[-1] = '-';
+        places = 8;
+    }
+    const std::uint64_t text = blankZeros(whole, 8, negative && zeros > 0);
+    const std::uint64_t shown = dropBytes(text, 8 - places);
+    std::memcpy(at, &shown, 8);
+    at += places;
+    if (decimals == 0)
+        return at;
+    *at = '.';
+    const std::uint64_t fraction = dropBytes(lowDigits, 8 - decimals);
+    std::memcpy(at + 1, &fraction, 8);
+    return at + 1 + decimals;
 }
 
 // An integer of up to 1024 bits, least significant 32-bit limb first.
@@ -321,17 +424,18 @@ __attribute__((noinline)) char* writeRare(double magnitude, int decimals, char* 
     if (magnitude >= kExponentFormFrom)
         return writeExponent(magnitude, out);
     if (magnitude == 0.0)
-        return writePlaces<24>(0, decimals, placesShown(0, decimals), out);
+        return writePlaces(0, decimals, placesShown(0, decimals), out);
     const int shown = decimalsShown(magnitude, decimals);
     const std::uint64_t n = scaleAndRound(magnitude, shown);
-    return writePlaces<24>(n, shown, placesShown(n, shown), out);
+    return writePlaces(n, shown, placesShown(n, shown), out);
 }
 
 // `value` with `decimals` decimals (see formatFixed), right-aligned in at
-// least `width` characters; never cut. The fast way, where double
-// arithmetic rounds exactly, knows the length before the digits and puts
-// them straight in their place; the plain way, writeRare, takes the rest,
-// and every value when kFast is false.
+// least `width` characters; never cut. The fast way takes the values whose
+// scaled product double arithmetic rounds exactly, with at most eight
+// decimals and eight digits in front of the point, on little-endian hosts;
+// the plain way, writeRare, takes the rest, and every value when kFast is
+// false.
 template <bool kFast>
 __attribute__((always_inline)) inline char* placeFixed(char* at, double value, std::size_t width,
                                                        int decimals)
@@ -343,17 +447,13 @@ __attribute__((always_inline)) inline char* placeFixed(char* at, double value, s
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
     std::uint64_t n = 0;
-    if (kFast && roundsInDoubles(magnitude * powerOfTen(decimals), n)) {
-        const int sign = negative ? 1 : 0;
-        const int count = placesShown(n, decimals);
-        const std::size_t length = static_cast<std::size_t>(sign) +
-                                   static_cast<std::size_t>(count) + (decimals > 0 ? 1 : 0);
-        at = padTo(at, width, length);
-        *at = '-';  // kept only when negative
-        // Below 2^52 n has at most 16 digits; more decimals bring more zeros.
-        if (decimals < 16)
-            return writePlaces<16>(n, decimals, count, at + sign);
-        return writePlaces<24>(n, decimals, count, at + sign);
+    if (kFast && kLittleEndian && decimals <= 8 &&
+        roundsInDoubles(magnitude * powerOfTen(decimals), n)) {
+        const int places = static_cast<int>(width) - (decimals > 0 ? decimals + 1 : 0);
+        if (fitsWidth(n, negative, places, decimals))
+            return writeInWidth(at, n, negative, places, decimals);
+        if (n < kPowersOfTen[8 + decimals])
+            return writeWords(at, n, negative, width, decimals);
     }
     char rare[64];
     char* end = rare;
@@ -380,6 +480,11 @@ char* padTo(char* at, std::size_t width, std::size_t length)
 char* putFixed(char* at, double value, std::size_t width, int decimals)
 {
     return placeFixed<true>(at, value, width, decimals);
+}
+
+char* putFixedPlain(char* at, double value, std::size_t width, int decimals)
+{
+    return placeFixed<false>(at, value, width, decimals);
 }
 
 FixedText formatFixed(double value, int decimals)

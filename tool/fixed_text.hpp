@@ -34,6 +34,9 @@ FixedText formatFixedPlain(double value, int decimals);
 // from `at` on: only those up to the end count, and the caller leaves room.
 char* putFixed(char* at, double value, std::size_t width, int decimals);
 
+// The same text by the plain way alone.
+char* putFixedPlain(char* at, double value, std::size_t width, int decimals);
+
 // Blanks in front of a text of `length` to fill `width` (at most 12): moves
 // `at` past them. Writes 16 blanks, so the caller leaves room.
 char* padTo(char* at, std::size_t width, std::size_t length);
