@@ -5,7 +5,9 @@
 // - line: readLine against readLinePlain, line after line, over the input
 //   as a file, and the two buffers, results and end states after each;
 // - number: parseNumber against parseNumberPlain, for the input as a field
-//   (up to 80 characters and the terminator), bit for bit;
+//   (up to 80 characters and the terminator), bit for bit; then
+//   parseNumberInColumns against the plain reading, the first byte giving
+//   the field's width and point, the second its place, the rest the field;
 // - fixed: putFixed against putFixedPlain, for the first eight bytes as a
 //   finite double, the ninth as the count of decimals (0 to 18) and the
 //   tenth as the width (0 to 12);
@@ -16,6 +18,7 @@
 #include "power.hpp"
 #include "run.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -89,6 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double plain = parseNumberPlain(line, 0);
     if (std::memcmp(&fast, &plain, sizeof fast) != 0)
         differ("a field's number");
+    // The same input as a field of known columns: its first character gives
+    // the width and the point, the rest the field at a place of its own.
+    if (size >= 2) {
+        const std::size_t width = 1 + data[0] % 16;
+        const std::size_t point = (data[0] / 16) % (width + 1);
+        const std::size_t start = data[1] % (kLineBufferSize - 16);
+        LineBuffer columns{};
+        std::memcpy(columns.data() + start, data + 2, std::min(size - 2, width));
+        const double fastColumns = parseNumberInColumns(columns, start, width, point);
+        const double plainColumns = parseNumberPlain(columns, start);
+        if (std::memcmp(&fastColumns, &plainColumns, sizeof fastColumns) != 0)
+            differ("a field's number in its columns");
+    }
 #elif defined(ORBSUM_TWIN_FIXED)
     if (size < 10)
         return 0;

@@ -193,6 +193,108 @@ TEST(ParseNumber, StopsAtTheFirstTerminatorAfterTheStart)
     EXPECT_EQ(parseNumber(line, 6), 5678.0);
 }
 
+// A field of `width` columns at `start`, the terminator behind it as the
+// cuts write it, and characters of another line on both sides.
+LineBuffer fieldAt(const std::string& field, std::size_t start, std::size_t width)
+{
+    LineBuffer line{};
+    std::memset(line.data(), '7', line.size() - 1);
+    std::memcpy(line.data() + start, field.data(), std::min(field.size(), width));
+    line[start + width] = '\0';
+    return line;
+}
+
+struct ColumnsCase {
+    const char* field;
+    std::size_t width;
+    std::size_t point;
+    double expected;
+};
+
+// The usual shapes of the element lines' fields and the ones that only look
+// like them: a blank or a second sign inside the digits, the point
+// elsewhere, a tab, a comma, an exponent. Each gives what the general
+// reading of the field gives.
+TEST(ParseNumberInColumns, ReadsEveryShapeAsTheGeneralReading)
+{
+    // clang-format off
+    const ColumnsCase cases[] = {
+        {" 51.6416",     8, 3, 51.6416},
+        {"351.6416",     8, 3, 351.6416},
+        {"-51.6416",     8, 3, -51.6416},
+        {"+51.6416",     8, 3, 51.6416},
+        {"  1.6416",     8, 3, 1.6416},
+        {" -1.6416",     8, 3, -1.6416},
+        {"   .6416",     8, 3, 0.6416},
+        {"  -.6416",     8, 3, -0.6416},
+        {"5 1.6416",     8, 3, 5.0},       // a blank ends the number
+        {"- 1.6416",     8, 3, -0.0},      // a sign with no digit behind it
+        {"-+1.6416",     8, 3, -0.0},
+        {" 1-1.6416",    8, 3, 1.0},
+        {"  1.64 6",     8, 3, 1.64},
+        {"\t 1.6416",    8, 3, 1.6416},    // a tab is white space too
+        {" 51,6416",     8, 3, 51.0},
+        {" 516.416",     8, 3, 516.416},   // the point elsewhere
+        {" 51.64e2",     8, 3, 5164.0},
+        {"51.6.416",     8, 3, 51.6},
+        {"        ",     8, 3, 0.0},
+        {"   .    ",     8, 3, 0.0},
+        {"0012345",      7, 7, 12345.0},
+        {" 123456",      7, 7, 123456.0},
+        {"-012345",      7, 7, -12345.0},
+        {"12345 6",      7, 7, 12345.0},
+        {"26",           2, 2, 26.0},
+        {" 7",           2, 2, 7.0},
+        {"7 ",           2, 2, 7.0},
+        {"-.12345678",  10, 1, -0.12345678},
+        {" .12345678",  10, 1, 0.12345678},
+        {"-123456789",  10, 1, -123456789.0},  // no point where it stands
+        {"354.12345678", 12, 3, 354.12345678},
+        {"  1.00000000", 12, 3, 1.0},
+        {"15.72125391", 11, 2, 15.72125391},
+        {"-0.00000000", 11, 2, -0.0},
+    };
+    // clang-format on
+    for (const ColumnsCase& c : cases) {
+        SCOPED_TRACE(c.field);
+        for (const std::size_t start : {std::size_t{0}, std::size_t{17}, std::size_t{52}}) {
+            const LineBuffer line = fieldAt(c.field, start, c.width);
+            const double value = parseNumberInColumns(line, start, c.width, c.point);
+            EXPECT_EQ(value, c.expected);
+            EXPECT_EQ(std::signbit(value), std::signbit(c.expected));
+            EXPECT_EQ(value, parseNumberPlain(line, start));
+        }
+    }
+}
+
+// Random fields in random layouts, mostly of the usual shape and now and
+// then one character off it, against the plain reading, bit for bit.
+TEST(ParseNumberInColumns, AgreesWithThePlainReadingOnRandomFields)
+{
+    std::mt19937 random(1957);
+    const char kOdd[] = " \t-+.e0x\x80";
+    for (int i = 0; i < 200000; ++i) {
+        const std::size_t width = 1 + random() % 16;
+        const std::size_t point = random() % (width + 1);
+        std::string field(width, '0');
+        const std::size_t blanks = random() % (point + 1);
+        for (std::size_t k = 0; k < width; ++k)
+            field[k] = k < blanks ? ' ' : static_cast<char>('0' + random() % 10);
+        if (blanks > 0 && random() % 2 == 0)
+            field[blanks - 1] = random() % 2 == 0 ? '-' : '+';
+        if (point < width)
+            field[point] = '.';
+        if (random() % 4 == 0)
+            field[random() % width] = kOdd[random() % (sizeof kOdd - 1)];
+        SCOPED_TRACE(field);
+        const std::size_t start = random() % (kLineBufferSize - 16);
+        const LineBuffer line = fieldAt(field, start, width);
+        const double fast = parseNumberInColumns(line, start, width, point);
+        const double plain = parseNumberPlain(line, start);
+        ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " against " << plain;
+    }
+}
+
 struct WordCase {
     const char* field;
     std::size_t maxCount;

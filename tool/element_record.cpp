@@ -77,36 +77,41 @@ __attribute__((flatten)) void cutEpoch(LineBuffer& line, ElementRecord& record)
 {
     // The two year digits are read as one number: copy them to the front,
     // over the line number and the start of the catalog number (already cut).
+    // Every terminator goes in before any field is read: a read of characters
+    // that a store has only just changed waits for that store, once.
     line[0] = line[18];
     line[1] = line[19];
     line[2] = '\0';
-    record.epochYear = parseNumber(line, 0);  // columns 19-20
-    line[32] = '\0';                          // column 33, blank
-    record.epochDay = parseNumber(line, 20);  // columns 21-32, days
-    line[43] = '\0';                          // column 44, blank
-    record.drag = parseNumber(line, 33);      // columns 34-43, revolutions per day per day
+    line[32] = '\0';                                          // column 33, blank
+    line[43] = '\0';                                          // column 44, blank
+    record.epochYear = parseNumberInColumns(line, 0, 2, 2);   // columns 19-20
+    record.epochDay = parseNumberInColumns(line, 20, 12, 3);  // columns 21-32, days
+    record.drag =
+        parseNumberInColumns(line, 33, 10, 1);  // columns 34-43, revolutions per day per day
 }
 
 __attribute__((flatten)) void cutElements(LineBuffer& line, ElementRecord& record)
 {
-    line[16] = '\0';                              // column 17, blank
-    record.inclination = parseNumber(line, 8);    // columns 9-16, degrees
-    line[25] = '\0';                              // column 26, blank
-    record.raOfNode = parseNumber(line, 17);      // columns 18-25, degrees
-    line[33] = '\0';                              // column 34, blank
-    const double digits = parseNumber(line, 26);  // columns 27-33
-    record.eccentricity = checkStored(digits * kEccentricityScale, digits != 0.0);
-    line[42] = '\0';                                 // column 43, blank
-    record.argumentPerigee = parseNumber(line, 34);  // columns 35-42, degrees
-    line[51] = '\0';                                 // column 52, blank
-    record.meanAnomaly = parseNumber(line, 43);      // columns 44-51, degrees
     // The revolution number abuts the mean motion: copy it out, as it stands,
     // before the mean motion's terminator lands on its first character. Its
     // text ends at the first terminator among them, or after the fifth.
     std::memcpy(record.epochRevolution.data(), line.data() + 63, 5);  // columns 64-68
     record.epochRevolution[5] = '\0';
-    line[63] = '\0';
-    record.meanMotion = parseNumber(line, 52);  // columns 53-63, revolutions per day
+    // Every terminator before any field is read, as in cutEpoch.
+    line[16] = '\0';  // column 17, blank
+    line[25] = '\0';  // column 26, blank
+    line[33] = '\0';  // column 34, blank
+    line[42] = '\0';  // column 43, blank
+    line[51] = '\0';  // column 52, blank
+    line[63] = '\0';  // column 64, the revolution number's first, copied out above
+    record.inclination = parseNumberInColumns(line, 8, 8, 3);    // columns 9-16, degrees
+    record.raOfNode = parseNumberInColumns(line, 17, 8, 3);      // columns 18-25, degrees
+    const double digits = parseNumberInColumns(line, 26, 7, 7);  // columns 27-33
+    record.eccentricity = checkStored(digits * kEccentricityScale, digits != 0.0);
+    record.argumentPerigee = parseNumberInColumns(line, 34, 8, 3);  // columns 35-42, degrees
+    record.meanAnomaly = parseNumberInColumns(line, 43, 8, 3);      // columns 44-51, degrees
+    record.meanMotion =
+        parseNumberInColumns(line, 52, 11, 2);  // columns 53-63, revolutions per day
 }
 
 void deriveSizes(ElementRecord& record)

@@ -3,6 +3,10 @@
 
 #include "numbers.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cassert>
 #include <cfloat>
 #include <charconv>
@@ -229,6 +233,114 @@ double readField(const LineBuffer& line, std::size_t start)
     return negative ? -value : value;
 }
 
+// Which of sixteen characters are digits, blanks, minus and plus signs: bit
+// i stands for the character at c + i.
+struct CharacterClasses {
+    unsigned digits;
+    unsigned blanks;
+    unsigned minus;
+    unsigned plus;
+};
+
+#if !defined(__SSE2__)
+// The bytes of the word equal to `c`, as a bit each, the first byte lowest.
+// (x & 0x7F) + 0x7F sets a byte's top bit for any low seven bits but zero,
+// without a carry into the next byte; the byte's own top bit adds the rest.
+unsigned bytesEqual(std::uint64_t word, unsigned char c)
+{
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    const std::uint64_t x = word ^ (kOnes * c);
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & (kOnes * 0x80);
+    return static_cast<unsigned>(((zero >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+// The digit bytes the same way: x = c - '0' per byte (as c ^ '0' wherever
+// it is a digit), a digit where x is at most 9.
+unsigned bytesDigits(std::uint64_t word)
+{
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    const std::uint64_t x = word ^ (kOnes * '0');
+    const std::uint64_t notDigit = (((x & kLow7) + kOnes * 0x76) | x) & (kOnes * 0x80);
+    return static_cast<unsigned>((((notDigit >> 7) ^ kOnes) * 0x0102040810204080ULL) >> 56);
+}
+#endif
+
+CharacterClasses classify(const unsigned char* c)
+{
+#if defined(__SSE2__)
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    const __m128i digitValues = _mm_sub_epi8(chars, _mm_set1_epi8('0'));
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(digitValues, _mm_set1_epi8(9)), digitValues);
+    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    return {mask(digits), mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
+            mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))),
+            mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('+')))};
+#else
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, c, 8);
+    std::memcpy(&high, c + 8, 8);
+    const auto both = [](unsigned l, unsigned h) { return l | (h << 8); };
+    return {both(bytesDigits(low), bytesDigits(high)),
+            both(bytesEqual(low, ' '), bytesEqual(high, ' ')),
+            both(bytesEqual(low, '-'), bytesEqual(high, '-')),
+            both(bytesEqual(low, '+'), bytesEqual(high, '+'))};
+#endif
+}
+
+// The field of the usual shape (see parseNumberInColumns); false for any
+// other, which the general reading takes. The characters in front of the
+// digits must be blanks, but the last of them may be the sign; then every
+// character to the end is a digit but the point. The whole number of all
+// the digits is below 10^16 and so below 2^53: one division by an exact
+// power of ten gives the nearest double.
+__attribute__((always_inline)) inline bool readUsualField(const unsigned char* c, int width,
+                                                          int point, double& value)
+{
+    // Eight characters from the start and eight behind the point are read,
+    // all within the sixteen.
+    const int fractionCount = point < width ? width - point - 1 : 0;
+    if (point > 8 || fractionCount > 8 || (fractionCount > 0 && point > 7))
+        return false;
+    const CharacterClasses classes = classify(c);
+    const unsigned field = (1U << width) - 1;
+    const unsigned pointBit = point < width ? 1U << point : 0;
+    const unsigned front = field & ~classes.digits & ~pointBit;  // must be the first ones
+    const unsigned last = (front + 1) >> 1;  // the last of them; 0 when there are none
+    const bool usual = (front & (front + 1)) == 0 &&
+                       (front & ~classes.blanks & ~(last & (classes.minus | classes.plus))) == 0 &&
+                       (classes.digits & field) != 0 && (pointBit == 0 || c[point] == '.');
+    if (!usual)
+        return false;
+    // The characters in front of the digits count as zeros.
+    std::uint64_t integer = 0;
+    std::memcpy(&integer, c, 8);
+    const int frontCount = __builtin_ctz(front + 1);  // at most `point`: below 8 or 8
+    const std::uint64_t frontBytes = frontCount >= 8 ? ~0ULL : (1ULL << (8 * frontCount)) - 1;
+    integer = (integer & ~frontBytes) | (kOnes * '0' & frontBytes);
+    std::uint64_t whole = 0;
+    if (fractionCount == 0) {
+        whole = valueOfDigits(integer, point);
+    } else {
+        std::uint64_t fraction = 0;
+        std::memcpy(&fraction, c + point + 1, 8);
+        if (point + fractionCount <= 8) {
+            const std::uint64_t integerDigits =
+                point == 0 ? 0 : integer & (~0ULL >> (64 - 8 * point));
+            whole = valueOfDigits(integerDigits | (point == 0 ? fraction : fraction << (8 * point)),
+                                  point + fractionCount);
+        } else {
+            whole = valueOfDigits(integer, point) * kPowersOfTen[fractionCount] +
+                    valueOfDigits(fraction, fractionCount);
+        }
+    }
+    value = static_cast<double>(static_cast<std::int64_t>(whole)) /
+            kExactPowersOfTen[fractionCount];  // both exact
+    if ((last & classes.minus) != 0)
+        value = -value;
+    return true;
+}
+
 }  // namespace
 
 double parseNumber(const LineBuffer& line, std::size_t start)
@@ -239,4 +351,18 @@ double parseNumber(const LineBuffer& line, std::size_t start)
 double parseNumberPlain(const LineBuffer& line, std::size_t start)
 {
     return readField<false>(line, start);
+}
+
+double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
+                            std::size_t point)
+{
+    assert(width <= 16 && point <= width && start + 16 <= line.size() &&
+           start + width < line.size());
+    assert(line[start + width] == '\0');
+    double value = 0.0;
+    if (kDoubleEvaluation && kLittleEndian &&
+        readUsualField(reinterpret_cast<const unsigned char*>(line.data()) + start,
+                       static_cast<int>(width), static_cast<int>(point), value))
+        return value;
+    return readField<true>(line, start);
 }

@@ -20,6 +20,14 @@ double parseNumber(const LineBuffer& line, std::size_t start);
 // The same number by the plain way alone: the twin the fast way is held to.
 double parseNumberPlain(const LineBuffer& line, std::size_t start);
 
+// parseNumber for a field of `width` columns (at most 16) from `start`, the
+// terminator right behind them, and 16 characters readable from `start`.
+// The field's usual shape goes a faster way still: blanks, perhaps a sign,
+// digits with the point at position `point` of the field (`width`: no
+// point), and digits up to its end, at most eight on each side of the point.
+double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
+                            std::size_t point);
+
 // The six white-space characters of a field: blank, \t, \n, \v, \f, \r.
 // Most characters lie above the blank, and one comparison settles those.
 inline bool isWhite(unsigned char c) { return c <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r')); }

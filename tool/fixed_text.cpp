@@ -227,12 +227,19 @@ DigitWords twoEightDigits(std::uint32_t a, std::uint32_t b)
     const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
     const __m128i digits = _mm_or_si128(
         tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
-    char text[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), _mm_or_si128(digits, _mm_set1_epi8('0')));
+    const __m128i text = _mm_or_si128(digits, _mm_set1_epi8('0'));
+#if defined(__x86_64__)
+    // Straight from the register: a store and two loads back would wait.
+    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(text)),
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)))};
+#else
+    char chars[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(chars), text);
     DigitWords words{};
-    std::memcpy(&words.first, text, 8);
-    std::memcpy(&words.second, text + 8, 8);
+    std::memcpy(&words.first, chars, 8);
+    std::memcpy(&words.second, chars + 8, 8);
     return words;
+#endif
 #else
     return {eightDigits(a), eightDigits(b)};
 #endif
