@@ -234,34 +234,46 @@ double readField(const LineBuffer& line, std::size_t start)
 }
 
 // Which of sixteen characters are digits, blanks, minus and plus signs: bit
-// i stands for the character at c + i.
+// i stands for the character at c + i. And the digits' values, a byte each,
+// zero in place of every character that is no digit.
 struct CharacterClasses {
     unsigned digits;
     unsigned blanks;
     unsigned minus;
     unsigned plus;
+    std::uint64_t firstValues;   // characters 0 to 7
+    std::uint64_t secondValues;  // characters 8 to 15
 };
 
 #if !defined(__SSE2__)
-// The bytes of the word equal to `c`, as a bit each, the first byte lowest.
-// (x & 0x7F) + 0x7F sets a byte's top bit for any low seven bits but zero,
-// without a carry into the next byte; the byte's own top bit adds the rest.
-unsigned bytesEqual(std::uint64_t word, unsigned char c)
+// The top bit of each byte of the word that is zero. (x & 0x7F) + 0x7F sets
+// a byte's top bit for any low seven bits but zero, without a carry into the
+// next byte; the byte's own top bit adds the rest.
+std::uint64_t zeroBytes(std::uint64_t x)
 {
     constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-    const std::uint64_t x = word ^ (kOnes * c);
-    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & (kOnes * 0x80);
-    return static_cast<unsigned>(((zero >> 7) * 0x0102040810204080ULL) >> 56);
+    return ~(((x & kLow7) + kLow7) | x) & (kOnes * 0x80);
 }
 
-// The digit bytes the same way: x = c - '0' per byte (as c ^ '0' wherever
-// it is a digit), a digit where x is at most 9.
-unsigned bytesDigits(std::uint64_t word)
+// The top bits of the bytes as a bit each, the first byte lowest.
+unsigned bitsOf(std::uint64_t topBits)
+{
+    return static_cast<unsigned>(((topBits >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+// The top bit of each digit byte: x = c ^ '0' is the digit's value where c
+// is one, and a byte is one where x is at most 9.
+std::uint64_t digitBytes(std::uint64_t word)
 {
     constexpr std::uint64_t kLow7 = kOnes * 0x7F;
     const std::uint64_t x = word ^ (kOnes * '0');
-    const std::uint64_t notDigit = (((x & kLow7) + kOnes * 0x76) | x) & (kOnes * 0x80);
-    return static_cast<unsigned>((((notDigit >> 7) ^ kOnes) * 0x0102040810204080ULL) >> 56);
+    return ~(((x & kLow7) + kOnes * 0x76) | x) & (kOnes * 0x80);
+}
+
+// The digits' values of the word, zeros elsewhere.
+std::uint64_t digitValues(std::uint64_t word, std::uint64_t digitTops)
+{
+    return (word ^ (kOnes * '0')) & ((digitTops >> 7) * 0xFF);
 }
 #endif
 
@@ -269,23 +281,68 @@ CharacterClasses classify(const unsigned char* c)
 {
 #if defined(__SSE2__)
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-    const __m128i digitValues = _mm_sub_epi8(chars, _mm_set1_epi8('0'));
-    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(digitValues, _mm_set1_epi8(9)), digitValues);
+    const __m128i values = _mm_sub_epi8(chars, _mm_set1_epi8('0'));
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
     const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-    return {mask(digits), mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
-            mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))),
-            mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('+')))};
+    const __m128i digitValues = _mm_and_si128(values, digits);
+    CharacterClasses classes{mask(digits),
+                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
+                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))),
+                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('+'))),
+                             0,
+                             0};
+#if defined(__x86_64__)
+    classes.firstValues = static_cast<std::uint64_t>(_mm_cvtsi128_si64(digitValues));
+    classes.secondValues =
+        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digitValues, digitValues)));
 #else
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    std::memcpy(&low, c, 8);
-    std::memcpy(&high, c + 8, 8);
-    const auto both = [](unsigned l, unsigned h) { return l | (h << 8); };
-    return {both(bytesDigits(low), bytesDigits(high)),
-            both(bytesEqual(low, ' '), bytesEqual(high, ' ')),
-            both(bytesEqual(low, '-'), bytesEqual(high, '-')),
-            both(bytesEqual(low, '+'), bytesEqual(high, '+'))};
+    char bytes[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), digitValues);
+    std::memcpy(&classes.firstValues, bytes, 8);
+    std::memcpy(&classes.secondValues, bytes + 8, 8);
 #endif
+    return classes;
+#else
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, c, 8);
+    std::memcpy(&second, c + 8, 8);
+    const std::uint64_t firstDigits = digitBytes(first);
+    const std::uint64_t secondDigits = digitBytes(second);
+    const auto both = [](std::uint64_t f, std::uint64_t s) { return bitsOf(f) | (bitsOf(s) << 8); };
+    const auto equal = [](std::uint64_t word, char ch) {
+        return zeroBytes(word ^ (kOnes * static_cast<unsigned char>(ch)));
+    };
+    return {both(firstDigits, secondDigits),
+            both(equal(first, ' '), equal(second, ' ')),
+            both(equal(first, '-'), equal(second, '-')),
+            both(equal(first, '+'), equal(second, '+')),
+            digitValues(first, firstDigits),
+            digitValues(second, secondDigits)};
+#endif
+}
+
+// The value of `count` (0 to 8) digit values, a byte each, the first lowest;
+// as valueOfDigits, without the characters' offset.
+std::uint64_t valueOfDigitValues(std::uint64_t values, int count)
+{
+    if (count == 0)
+        return 0;
+    std::uint64_t digits = values << (8 * (8 - count));
+    digits = ((digits * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFULL;
+    digits = ((digits * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFULL;
+    return (digits * (1 + (10000ULL << 32))) >> 32;
+}
+
+// The digit values from character `from` (0 to 15) on, as many as there are
+// up to eight.
+std::uint64_t valuesFrom(const CharacterClasses& classes, int from)
+{
+    if (from == 0)
+        return classes.firstValues;
+    if (from >= 8)
+        return classes.secondValues >> (8 * (from - 8));
+    return (classes.firstValues >> (8 * from)) | (classes.secondValues << (64 - 8 * from));
 }
 
 // The field of the usual shape (see parseNumberInColumns); false for any
@@ -297,46 +354,39 @@ CharacterClasses classify(const unsigned char* c)
 __attribute__((always_inline)) inline bool readUsualField(const unsigned char* c, int width,
                                                           int point, double& value)
 {
-    // Eight characters from the start and eight behind the point are read,
-    // all within the sixteen.
     const int fractionCount = point < width ? width - point - 1 : 0;
-    if (point > 8 || fractionCount > 8 || (fractionCount > 0 && point > 7))
+    if (point > 8 || fractionCount > 8)
         return false;
     const CharacterClasses classes = classify(c);
     const unsigned field = (1U << width) - 1;
     const unsigned pointBit = point < width ? 1U << point : 0;
-    const unsigned front = field & ~classes.digits & ~pointBit;  // must be the first ones
-    const unsigned last = (front + 1) >> 1;  // the last of them; 0 when there are none
-    const bool usual = (front & (front + 1)) == 0 &&
-                       (front & ~classes.blanks & ~(last & (classes.minus | classes.plus))) == 0 &&
-                       (classes.digits & field) != 0 && (pointBit == 0 || c[point] == '.');
-    if (!usual)
+    // The characters in front of the digits, which must come first: blanks
+    // or signs, and a sign only as the last of them. With no point every
+    // digit is in front of it, and at least one must be there.
+    const unsigned front = field & ~classes.digits & ~pointBit;
+    const unsigned signs = classes.minus | classes.plus;
+    const unsigned wrong = (front & (front + 1)) | (front & ~(classes.blanks | signs)) |
+                           (signs & (front >> 1)) | (fractionCount == 0 && front == field ? 1 : 0);
+    if (wrong != 0 || (pointBit != 0 && c[point] != '.'))
         return false;
-    // The characters in front of the digits count as zeros.
-    std::uint64_t integer = 0;
-    std::memcpy(&integer, c, 8);
-    const int frontCount = __builtin_ctz(front + 1);  // at most `point`: below 8 or 8
-    const std::uint64_t frontBytes = frontCount >= 8 ? ~0ULL : (1ULL << (8 * frontCount)) - 1;
-    integer = (integer & ~frontBytes) | (kOnes * '0' & frontBytes);
+    // Blanks, signs and the point have the value zero.
+    const std::uint64_t integer =
+        point == 0 ? 0 : classes.firstValues & (~0ULL >> (64 - 8 * point));
     std::uint64_t whole = 0;
     if (fractionCount == 0) {
-        whole = valueOfDigits(integer, point);
+        whole = valueOfDigitValues(integer, point);
     } else {
-        std::uint64_t fraction = 0;
-        std::memcpy(&fraction, c + point + 1, 8);
-        if (point + fractionCount <= 8) {
-            const std::uint64_t integerDigits =
-                point == 0 ? 0 : integer & (~0ULL >> (64 - 8 * point));
-            whole = valueOfDigits(integerDigits | (point == 0 ? fraction : fraction << (8 * point)),
-                                  point + fractionCount);
-        } else {
-            whole = valueOfDigits(integer, point) * kPowersOfTen[fractionCount] +
-                    valueOfDigits(fraction, fractionCount);
-        }
+        const std::uint64_t fraction = valuesFrom(classes, point + 1);
+        if (point + fractionCount <= 8)
+            whole = valueOfDigitValues(integer | (point == 0 ? fraction : fraction << (8 * point)),
+                                       point + fractionCount);
+        else
+            whole = valueOfDigitValues(integer, point) * kPowersOfTen[fractionCount] +
+                    valueOfDigitValues(fraction, fractionCount);
     }
     value = static_cast<double>(static_cast<std::int64_t>(whole)) /
             kExactPowersOfTen[fractionCount];  // both exact
-    if ((last & classes.minus) != 0)
+    if ((front & classes.minus) != 0)
         value = -value;
     return true;
 }
