@@ -2,8 +2,10 @@
 #include "report.hpp"
 
 #include "fixed_text.hpp"
+#include "numbers.hpp"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -38,10 +40,10 @@ char* putLabel(char* at, const char (&label)[N])
 
 char* putLineEnd(char* at) { return putLabel(at, "\r\n"); }
 
-// A word right-aligned in at least `width` characters; never cut. A line
-// feed in it (the revolution number is copied as it stands) goes out as
-// CR LF; every other character as it is.
-char* putWord(char* at, const Word& word, std::size_t width)
+}  // namespace
+
+// The word the plain way: character by character.
+char* putWordPlain(char* at, const Word& word, std::size_t width)
 {
     std::size_t length = 0;
     while (length < word.size() && word[length] != '\0')
@@ -55,6 +57,30 @@ char* putWord(char* at, const Word& word, std::size_t width)
     }
     return at;
 }
+
+// The word as one 64-bit value on a little-endian host: its length is where
+// the first zero byte stands, and the whole of it goes out in one store,
+// unless a line feed is among its characters.
+char* putWord(char* at, const Word& word, std::size_t width)
+{
+    if (!kLittleEndian)
+        return putWordPlain(at, word, width);
+    std::uint64_t chars = 0;
+    std::memcpy(&chars, word.data(), word.size());  // a terminator at 5 at the latest
+    const auto zeroBytes = [](std::uint64_t x) {
+        constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+        return ~(((x & kLow7) + kLow7) | x) & (kOnes * 0x80);
+    };
+    const auto length = static_cast<std::size_t>(__builtin_ctzll(zeroBytes(chars)) / 8);
+    const std::uint64_t textBytes = (1ULL << (8 * length)) - 1;
+    if ((zeroBytes(chars ^ (kOnes * '\n')) & textBytes) != 0)
+        return putWordPlain(at, word, width);
+    at = padTo(at, width, length);
+    std::memcpy(at, &chars, 8);
+    return at + length;
+}
+
+namespace {
 
 }  // namespace
 
@@ -96,32 +122,33 @@ __attribute__((flatten)) void writeElements(OutputFile& output, const ElementRec
 {
     // Not the input's order: the node before the inclination, the drag after
     // the mean motion, the revolution number between the drag and the sizes.
+    // Each label goes out with the end of the line before it, in one copy.
     char* at = putLabel(cursorOf(output), "Epoch Year: ");
-    at = putLineEnd(putFixed(at, record.epochYear, 2, 0));
-    at = putLabel(at, "Epoch Day: ");
-    at = putLineEnd(putFixed(at, record.epochDay, 12, 8));
-    at = putLabel(at, "RA of Node: ");
-    at = putLabel(putFixed(at, record.raOfNode, 8, 4), " degrees\r\n");
-    at = putLabel(at, "Inclination: ");
-    at = putLabel(putFixed(at, record.inclination, 8, 4), " degrees\r\n");
-    at = putLabel(at, "Eccentricity:  ");  // two blanks, unlike every other label
-    at = putLineEnd(putFixed(at, record.eccentricity, 9, 7));
-    at = putLabel(at, "Argument Perigee: ");
-    at = putLabel(putFixed(at, record.argumentPerigee, 8, 4), " degrees\r\n");
-    at = putLabel(at, "Mean Anomaly: ");
-    at = putLabel(putFixed(at, record.meanAnomaly, 8, 4), " degrees\r\n");
-    at = putLabel(at, "Mean Motion: ");
-    at = putLabel(putFixed(at, record.meanMotion, 11, 8), " revs/day\r\n");
-    at = putLabel(at, "Drag: ");
-    at = putLabel(putFixed(at, record.drag, 10, 8), " revs/day/day\r\n");
-    at = putLabel(at, "Epoch Revolution: ");
-    at = putLineEnd(putWord(at, record.epochRevolution, 5));  // a line end in it is written too
-    at = putLabel(at, "Semimajor axis: ");
-    at = putLabel(putFixed(at, record.semimajorAxis, 10, 4), " km\r\n");
-    at = putLabel(at, "Apogee height: ");
-    at = putLabel(putFixed(at, record.apogeeHeight, 10, 4), " km\r\n");
-    at = putLabel(at, "Perigee height: ");
-    at = putLabel(putFixed(at, record.perigeeHeight, 10, 4),
-                  " km\r\n\r\n");  // the empty line closes the block
+    at = putFixed(at, record.epochYear, 2, 0);
+    at = putLabel(at, "\r\nEpoch Day: ");
+    at = putFixed(at, record.epochDay, 12, 8);
+    at = putLabel(at, "\r\nRA of Node: ");
+    at = putFixed(at, record.raOfNode, 8, 4);
+    at = putLabel(at, " degrees\r\nInclination: ");
+    at = putFixed(at, record.inclination, 8, 4);
+    at = putLabel(at, " degrees\r\nEccentricity:  ");  // two blanks, unlike every other label
+    at = putFixed(at, record.eccentricity, 9, 7);
+    at = putLabel(at, "\r\nArgument Perigee: ");
+    at = putFixed(at, record.argumentPerigee, 8, 4);
+    at = putLabel(at, " degrees\r\nMean Anomaly: ");
+    at = putFixed(at, record.meanAnomaly, 8, 4);
+    at = putLabel(at, " degrees\r\nMean Motion: ");
+    at = putFixed(at, record.meanMotion, 11, 8);
+    at = putLabel(at, " revs/day\r\nDrag: ");
+    at = putFixed(at, record.drag, 10, 8);
+    at = putLabel(at, " revs/day/day\r\nEpoch Revolution: ");
+    at = putWord(at, record.epochRevolution, 5);  // a line end in it is written too
+    at = putLabel(at, "\r\nSemimajor axis: ");
+    at = putFixed(at, record.semimajorAxis, 10, 4);
+    at = putLabel(at, " km\r\nApogee height: ");
+    at = putFixed(at, record.apogeeHeight, 10, 4);
+    at = putLabel(at, " km\r\nPerigee height: ");
+    at = putFixed(at, record.perigeeHeight, 10, 4);
+    at = putLabel(at, " km\r\n\r\n");  // the empty line closes the block
     finish(output, at);
 }

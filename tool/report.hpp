@@ -33,5 +33,14 @@ void writeHeader(OutputFile& output, const LineBuffer& line);
 // The catalog id line and the element set line.
 void writeIdentity(OutputFile& output, const ElementRecord& record);
 
+// A word right-aligned with blanks in front in at least `width` (at most 12)
+// characters, at `at`; never cut. A line feed in it (the revolution number
+// is copied as it stands) goes out as CR LF. Returns the end of the text; it
+// may write anything into the 24 characters from `at` on.
+char* putWord(char* at, const Word& word, std::size_t width);
+
+// The same text, character by character: the twin putWord is held to.
+char* putWordPlain(char* at, const Word& word, std::size_t width);
+
 // The thirteen element lines and the empty line that closes the block.
 void writeElements(OutputFile& output, const ElementRecord& record);
