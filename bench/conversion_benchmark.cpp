@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// parseNumber and formatFixed on realistic fields and values, beside the C
-// library's strtod and snprintf as yardsticks.
+// parseNumber, parseNumberInColumns, formatFixed and putFixed on realistic
+// fields and values, beside the C library's strtod and snprintf as
+// yardsticks.
 #include "element_record.hpp"
 #include "field_number.hpp"
 #include "fixed_text.hpp"
@@ -21,13 +22,17 @@ const char* const kFields[] = {"115.63428571", " .00001946",  "-.00000052",
                                " 63.6417",     "15.50106981", " 2.00563541"};
 constexpr std::size_t kFieldCount = sizeof kFields / sizeof kFields[0];
 
-// Values as the report prints them, with their decimals.
+// Where the point stands in each of those fields, as the cuts know it.
+const std::size_t kPoints[] = {3, 1, 1, 3, 3, 7, 3, 2, 2};
+
+// Values as the report prints them, with their widths and decimals.
 const struct {
     double value;
+    std::size_t width;
     int decimals;
-} kValues[] = {{24.0, 0},       {115.51782528, 8}, {208.7916, 4}, {51.6393, 4},
-               {0.0004434, 7},  {63.6417, 4},      {47.0513, 4},  {15.50106981, 8},
-               {0.00016717, 8}, {6794.5077, 4},    {419.3603, 4}, {413.335, 4}};
+} kValues[] = {{24.0, 2, 0},        {115.51782528, 12, 8}, {208.7916, 8, 4},  {51.6393, 8, 4},
+               {0.0004434, 9, 7},   {63.6417, 8, 4},       {47.0513, 8, 4},   {15.50106981, 11, 8},
+               {0.00016717, 10, 8}, {6794.5077, 10, 4},    {419.3603, 10, 4}, {413.335, 10, 4}};
 
 void ParseNumberFields(benchmark::State& state)
 {
@@ -40,6 +45,19 @@ void ParseNumberFields(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<long>(kFieldCount));
 }
 BENCHMARK(ParseNumberFields);
+
+void ParseNumberInColumnsFields(benchmark::State& state)
+{
+    LineBuffer lines[kFieldCount] = {};
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        std::strcpy(lines[i].data(), kFields[i]);
+    for (auto _ : state)
+        for (std::size_t i = 0; i < kFieldCount; ++i)
+            benchmark::DoNotOptimize(
+                parseNumberInColumns(lines[i], 0, std::strlen(kFields[i]), kPoints[i]));
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(kFieldCount));
+}
+BENCHMARK(ParseNumberInColumnsFields);
 
 void StrtodFields(benchmark::State& state)
 {
@@ -58,6 +76,19 @@ void FormatFixedValues(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(kValues)));
 }
 BENCHMARK(FormatFixedValues);
+
+void PutFixedValues(benchmark::State& state)
+{
+    char text[256];
+    for (auto _ : state) {
+        char* at = text;
+        for (const auto& v : kValues)
+            at = putFixed(at, v.value, v.width, v.decimals);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(kValues)));
+}
+BENCHMARK(PutFixedValues);
 
 void SnprintfValues(benchmark::State& state)
 {
