@@ -22,9 +22,6 @@ const char* const kFields[] = {"115.63428571", " .00001946",  "-.00000052",
                                " 63.6417",     "15.50106981", " 2.00563541"};
 constexpr std::size_t kFieldCount = sizeof kFields / sizeof kFields[0];
 
-// Where the point stands in each of those fields, as the cuts know it.
-const std::size_t kPoints[] = {3, 1, 1, 3, 3, 7, 3, 2, 2};
-
 // Values as the report prints them, with their widths and decimals.
 const struct {
     double value;
@@ -46,15 +43,24 @@ void ParseNumberFields(benchmark::State& state)
 }
 BENCHMARK(ParseNumberFields);
 
+// The same fields with their widths and points as constants, as the cuts
+// call it.
 void ParseNumberInColumnsFields(benchmark::State& state)
 {
     LineBuffer lines[kFieldCount] = {};
     for (std::size_t i = 0; i < kFieldCount; ++i)
         std::strcpy(lines[i].data(), kFields[i]);
-    for (auto _ : state)
-        for (std::size_t i = 0; i < kFieldCount; ++i)
-            benchmark::DoNotOptimize(
-                parseNumberInColumns(lines[i], 0, std::strlen(kFields[i]), kPoints[i]));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseNumberInColumns(lines[0], 0, 12, 3));
+        benchmark::DoNotOptimize(parseNumberInColumns(lines[1], 0, 10, 1));
+        benchmark::DoNotOptimize(parseNumberInColumns(lines[2], 0, 10, 1));
+        benchmark::DoNotOptimize(parseNumberInColumns(lines[3], 0, 8, 3));
+        benchmark::DoNotOptimize(parseNumberInColumns(lines[4], 0, 8, 3));
+        benchmark::DoNotOptimize(parseNumberInColumns(lines[5], 0, 7, 7));
+        benchmark::DoNotOptimize(parseNumberInColumns(lines[6], 0, 8, 3));
+        benchmark::DoNotOptimize(parseNumberInColumns(lines[7], 0, 11, 2));
+        benchmark::DoNotOptimize(parseNumberInColumns(lines[8], 0, 11, 2));
+    }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(kFieldCount));
 }
 BENCHMARK(ParseNumberInColumnsFields);
