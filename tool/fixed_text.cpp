@@ -78,8 +78,8 @@ std::uint64_t roundShiftRight(const Wide& n, int shift, bool& carried)
     return up ? quotient + 1 : quotient;
 }
 
-// The 24 places of n < 10^24 at `to`, zeros in front, one digit at a time:
-// the plain way, for the rare texts.
+// The 24 places of n at `to`, zeros in front, one digit at a time: the
+// plain way, for the rare texts.
 void putPlaces(char* to, std::uint64_t n)
 {
     for (int place = 23; place >= 0; --place) {
@@ -270,6 +270,8 @@ __attribute__((always_inline)) inline bool fitsWidth(std::uint64_t n, bool negat
     return n < kPowersOfTen[places + decimals];
 }
 
+// That text: the whole part from its digits' word, the point and the
+// decimals each at their place.
 __attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t n, bool negative,
                                                          int places, int decimals)
 {

@@ -80,10 +80,6 @@ char* putWord(char* at, const Word& word, std::size_t width)
     return at + length;
 }
 
-namespace {
-
-}  // namespace
-
 void writeOut(OutputFile& output)
 {
     (void)std::fwrite(output.block.data(), 1, output.length, output.file);
