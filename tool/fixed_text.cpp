@@ -3,10 +3,6 @@
 
 #include "numbers.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -188,61 +184,78 @@ std::uint64_t keepFirst(std::uint64_t word, int count)
     return count >= 8 ? 0 : word << (8 * count);
 }
 
-// The eight digits of n < 10^8, zeros in front, in one word: n is split into
-// two halves of four digits (32 bits each), each half into two pairs (16
-// bits each), each pair into two digits (8 bits each). The multiplications
-// by 10486 / 2^20 and 103 / 2^10 divide by 100 and 10 exactly below 10^4 and
-// 100, and their carries stay inside their parts.
+// The fast way's digits come four at a time from a table of the four digits
+// of every number below 10^4 (40 KB), the first in the lowest byte.
+struct FourDigitTable {
+    char digits[10000][4];
+};
+
+constexpr FourDigitTable makeFourDigitTable()
+{
+    FourDigitTable table{};
+    for (int n = 0; n < 10000; ++n) {
+        table.digits[n][0] = static_cast<char>('0' + n / 1000);
+        table.digits[n][1] = static_cast<char>('0' + n / 100 % 10);
+        table.digits[n][2] = static_cast<char>('0' + n / 10 % 10);
+        table.digits[n][3] = static_cast<char>('0' + n % 10);
+    }
+    return table;
+}
+
+constexpr FourDigitTable kFourDigits = makeFourDigitTable();
+
+// The text of every whole part below 1000, right-aligned in four
+// characters with blanks in front, and the same with the minus sign in
+// front of the digits (which fits below 1000: "-999").
+struct WholeTable {
+    char positive[1000][4];
+    char negative[1000][4];
+};
+
+constexpr WholeTable makeWholeTable()
+{
+    WholeTable table{};
+    for (int n = 0; n < 1000; ++n) {
+        const int digits = n < 10 ? 1 : n < 100 ? 2 : 3;
+        for (int place = 0; place < 4; ++place) {
+            const int fromEnd = 3 - place;  // 0 for the ones digit
+            char c = ' ';
+            if (fromEnd < digits) {
+                int rest = n;
+                for (int k = 0; k < fromEnd; ++k)
+                    rest /= 10;
+                c = static_cast<char>('0' + rest % 10);
+            }
+            table.positive[n][place] = c;
+            table.negative[n][place] = fromEnd == digits ? '-' : c;
+        }
+    }
+    return table;
+}
+
+constexpr WholeTable kWholes = makeWholeTable();
+
+// The whole part's text from the table, in the first four bytes of a word.
+std::uint64_t wholeText(std::uint32_t whole, bool negative)
+{
+    std::uint32_t chars = 0;
+    std::memcpy(&chars, negative ? kWholes.negative[whole] : kWholes.positive[whole], 4);
+    return chars;
+}
+
+// The four digits of n < 10^4 in the first four bytes of a word.
+std::uint64_t fourDigits(std::uint32_t n)
+{
+    std::uint32_t chars = 0;
+    std::memcpy(&chars, kFourDigits.digits[n], 4);
+    return chars;
+}
+
+// The eight digits of n < 10^8, zeros in front, in one word.
 std::uint64_t eightDigits(std::uint32_t n)
 {
     const std::uint32_t front = n / 10000;
-    const std::uint64_t halves = front | (static_cast<std::uint64_t>(n - front * 10000) << 32);
-    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
-    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-    return (tens | ((pairs - tens * 10) << 8)) | kZeros;
-}
-
-// The eight digits of each of two numbers below 10^8, a's and b's. With
-// SSE2 (every x86-64 has it) both go through the same steps as eightDigits
-// at once, in the two halves of one register: the division by 10^4 with
-// ceil(2^45 / 10^4), those by 100 and 10 with the high halves of products.
-struct DigitWords {
-    std::uint64_t first;
-    std::uint64_t second;
-};
-
-DigitWords twoEightDigits(std::uint32_t a, std::uint32_t b)
-{
-#if defined(__SSE2__)
-    const __m128i numbers = _mm_set_epi32(0, static_cast<int>(b), 0, static_cast<int>(a));
-    const __m128i front =
-        _mm_srli_epi64(_mm_mul_epu32(numbers, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
-    const __m128i back = _mm_sub_epi32(numbers, _mm_mul_epu32(front, _mm_set1_epi32(10000)));
-    const __m128i halves = _mm_or_si128(front, _mm_slli_epi64(back, 32));
-    const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(halves, _mm_set1_epi16(5243)), 3);
-    const __m128i pairs = _mm_or_si128(
-        hundreds,
-        _mm_slli_epi32(_mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
-    const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
-    const __m128i digits = _mm_or_si128(
-        tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
-    const __m128i text = _mm_or_si128(digits, _mm_set1_epi8('0'));
-#if defined(__x86_64__)
-    // Straight from the register: a store and two loads back would wait.
-    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(text)),
-            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)))};
-#else
-    char chars[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(chars), text);
-    DigitWords words{};
-    std::memcpy(&words.first, chars, 8);
-    std::memcpy(&words.second, chars + 8, 8);
-    return words;
-#endif
-#else
-    return {eightDigits(a), eightDigits(b)};
-#endif
+    return fourDigits(front) | (fourDigits(n - front * 10000) << 32);
 }
 
 // The whole part's text in front of its point: zeros in front of the ones
@@ -276,20 +289,31 @@ __attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t
                                                          int places, int decimals)
 {
     const int digits = places + decimals;  // 12 at most
-    std::uint64_t whole = 0;
+    std::uint64_t text = 0;
     std::uint64_t fraction = 0;
-    if (digits <= 8) {
-        const std::uint64_t all = eightDigits(static_cast<std::uint32_t>(n));
-        whole = dropBytes(all, 8 - digits);
-        fraction = dropBytes(all, 8 - decimals);
+    if (places <= 3) {
+        // The whole part below 1000, its text from the table, the decimals
+        // from their own digits.
+        const auto whole = static_cast<std::uint32_t>(n / kPowersOfTen[decimals]);
+        const auto rest = static_cast<std::uint32_t>(n - whole * kPowersOfTen[decimals]);
+        text = dropBytes(wholeText(whole, negative), 4 - places);
+        fraction = decimals <= 4 ? dropBytes(fourDigits(rest), 4 - decimals)
+                                 : dropBytes(eightDigits(rest), 8 - decimals);
     } else {
-        const auto high = static_cast<std::uint32_t>(n / kPowersOfTen[8]);  // below 10^4
-        const DigitWords words =
-            twoEightDigits(high, static_cast<std::uint32_t>(n - high * kPowersOfTen[8]));
-        whole = dropBytes(words.first, 16 - digits) | keepFirst(words.second, digits - 8);
-        fraction = dropBytes(words.second, 8 - decimals);
+        std::uint64_t whole = 0;
+        if (digits <= 8) {
+            const std::uint64_t all = eightDigits(static_cast<std::uint32_t>(n));
+            whole = dropBytes(all, 8 - digits);
+            fraction = dropBytes(all, 8 - decimals);
+        } else {
+            const auto high = static_cast<std::uint32_t>(n / kPowersOfTen[8]);  // below 10^4
+            const std::uint64_t low =
+                eightDigits(static_cast<std::uint32_t>(n - high * kPowersOfTen[8]));
+            whole = dropBytes(fourDigits(high), 12 - digits) | keepFirst(low, digits - 8);
+            fraction = dropBytes(low, 8 - decimals);
+        }
+        text = blankZeros(whole, places, negative);
     }
-    const std::uint64_t text = blankZeros(whole, places, negative);
     std::memcpy(at, &text, 8);  // only the first `places` count
     if (decimals == 0)
         return at + places;
@@ -306,11 +330,10 @@ __attribute__((noinline)) char* writeWords(char* at, std::uint64_t n, bool negat
                                            std::size_t width, int decimals)
 {
     const auto high = static_cast<std::uint32_t>(n / kPowersOfTen[8]);
-    const DigitWords words =
-        twoEightDigits(high, static_cast<std::uint32_t>(n - high * kPowersOfTen[8]));
-    const std::uint64_t lowDigits = words.second;
+    const std::uint64_t lowDigits =
+        eightDigits(static_cast<std::uint32_t>(n - high * kPowersOfTen[8]));
     const std::uint64_t whole =
-        dropBytes(words.first, 8 - decimals) | keepFirst(lowDigits, decimals);
+        dropBytes(eightDigits(high), 8 - decimals) | keepFirst(lowDigits, decimals);
     const int zeros = __builtin_ctzll((whole ^ kZeros) | (1ULL << 56)) / 8;
     const int sign = negative ? 1 : 0;
     const int pointAndDecimals = decimals > 0 ? decimals + 1 : 0;
