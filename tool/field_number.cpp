@@ -233,14 +233,13 @@ double readField(const LineBuffer& line, std::size_t start)
     return negative ? -value : value;
 }
 
-// Which of sixteen characters are digits, blanks, minus and plus signs: bit
-// i stands for the character at c + i. And the digits' values, a byte each,
+// Which of sixteen characters are digits, blanks and minus signs: bit i
+// stands for the character at c + i. And the digits' values, a byte each,
 // zero in place of every character that is no digit.
 struct CharacterClasses {
     unsigned digits;
     unsigned blanks;
     unsigned minus;
-    unsigned plus;
     std::uint64_t firstValues;   // characters 0 to 7
     std::uint64_t secondValues;  // characters 8 to 15
 };
@@ -285,12 +284,8 @@ CharacterClasses classify(const unsigned char* c)
     const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
     const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
     const __m128i digitValues = _mm_and_si128(values, digits);
-    CharacterClasses classes{mask(digits),
-                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
-                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))),
-                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('+'))),
-                             0,
-                             0};
+    CharacterClasses classes{mask(digits), mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
+                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))), 0, 0};
 #if defined(__x86_64__)
     classes.firstValues = static_cast<std::uint64_t>(_mm_cvtsi128_si64(digitValues));
     classes.secondValues =
@@ -313,11 +308,8 @@ CharacterClasses classify(const unsigned char* c)
     const auto equal = [](std::uint64_t word, char ch) {
         return zeroBytes(word ^ (kOnes * static_cast<unsigned char>(ch)));
     };
-    return {both(firstDigits, secondDigits),
-            both(equal(first, ' '), equal(second, ' ')),
-            both(equal(first, '-'), equal(second, '-')),
-            both(equal(first, '+'), equal(second, '+')),
-            digitValues(first, firstDigits),
+    return {both(firstDigits, secondDigits), both(equal(first, ' '), equal(second, ' ')),
+            both(equal(first, '-'), equal(second, '-')), digitValues(first, firstDigits),
             digitValues(second, secondDigits)};
 #endif
 }
@@ -347,7 +339,7 @@ std::uint64_t valuesFrom(const CharacterClasses& classes, int from)
 
 // The field of the usual shape (see parseNumberInColumns); false for any
 // other, which the general reading takes. The characters in front of the
-// digits must be blanks, but the last of them may be the sign; then every
+// digits must be blanks, but the last of them may be a minus sign; then every
 // character to the end is a digit but the point. The whole number of all
 // the digits is below 10^16 and so below 2^53: one division by an exact
 // power of ten gives the nearest double.
@@ -360,13 +352,14 @@ __attribute__((always_inline)) inline bool readUsualField(const unsigned char* c
     const CharacterClasses classes = classify(c);
     const unsigned field = (1U << width) - 1;
     const unsigned pointBit = point < width ? 1U << point : 0;
-    // The characters in front of the digits, which must come first: blanks
-    // or signs, and a sign only as the last of them. With no point every
+    // The characters in front of the digits, which must come first: blanks,
+    // and a minus sign only as the last of them (a plus sign, which element
+    // sets hardly ever hold, goes the general way). With no point every
     // digit is in front of it, and at least one must be there.
     const unsigned front = field & ~classes.digits & ~pointBit;
-    const unsigned signs = classes.minus | classes.plus;
-    const unsigned wrong = (front & (front + 1)) | (front & ~(classes.blanks | signs)) |
-                           (signs & (front >> 1)) | (fractionCount == 0 && front == field ? 1 : 0);
+    const unsigned wrong = (front & (front + 1)) | (front & ~(classes.blanks | classes.minus)) |
+                           (classes.minus & (front >> 1)) |
+                           (fractionCount == 0 && front == field ? 1 : 0);
     if (wrong != 0 || (pointBit != 0 && c[point] != '.'))
         return false;
     // Blanks, signs and the point have the value zero.

@@ -22,7 +22,7 @@ double parseNumberPlain(const LineBuffer& line, std::size_t start);
 
 // parseNumber for a field of `width` columns (at most 16) from `start`, the
 // terminator right behind them, and 16 characters readable from `start`.
-// The field's usual shape goes a faster way still: blanks, perhaps a sign,
+// The field's usual shape goes a faster way still: blanks, perhaps a minus,
 // digits with the point at position `point` of the field (`width`: no
 // point), and digits up to its end, at most eight on each side of the point.
 double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
