@@ -97,18 +97,25 @@ int leadingDigits(std::uint64_t eight)
     return notDigits == 0 ? 8 : __builtin_ctzll(notDigits) / 8;
 }
 
-// The value of the first `count` (0 to 8) digits of the word: moved to its
-// top behind zeros, then pairs, fours and the two halves combined. A borrow
-// from a byte behind the digits only runs on into later bytes, which the
-// shift drops.
-std::uint64_t valueOfDigits(std::uint64_t eight, int count)
+// The value of `count` (0 to 8) digit values, a byte each, the first
+// lowest: moved to the word's top behind zeros, then pairs, fours and the
+// two halves combined.
+std::uint64_t valueOfDigitValues(std::uint64_t values, int count)
 {
     if (count == 0)
         return 0;
-    std::uint64_t digits = (eight - kOnes * 0x30) << (8 * (8 - count));
+    std::uint64_t digits = values << (8 * (8 - count));
     digits = ((digits * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFULL;
     digits = ((digits * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFULL;
     return (digits * (1 + (10000ULL << 32))) >> 32;
+}
+
+// The value of the first `count` (0 to 8) digit characters of the word. A
+// borrow from a byte behind the digits only runs on into later bytes, which
+// the shift drops.
+std::uint64_t valueOfDigits(std::uint64_t eight, int count)
+{
+    return valueOfDigitValues(eight - kOnes * '0', count);
 }
 
 // The common field, with 17 characters readable from `c`: at most seven
@@ -245,15 +252,6 @@ struct CharacterClasses {
 };
 
 #if !defined(__SSE2__)
-// The top bit of each byte of the word that is zero. (x & 0x7F) + 0x7F sets
-// a byte's top bit for any low seven bits but zero, without a carry into the
-// next byte; the byte's own top bit adds the rest.
-std::uint64_t zeroBytes(std::uint64_t x)
-{
-    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-    return ~(((x & kLow7) + kLow7) | x) & (kOnes * 0x80);
-}
-
 // The top bits of the bytes as a bit each, the first byte lowest.
 unsigned bitsOf(std::uint64_t topBits)
 {
@@ -261,7 +259,8 @@ unsigned bitsOf(std::uint64_t topBits)
 }
 
 // The top bit of each digit byte: x = c ^ '0' is the digit's value where c
-// is one, and a byte is one where x is at most 9.
+// is one, and a byte is one where x is at most 9 (as in zeroBytes, with
+// 0x76 in place of 0x7F).
 std::uint64_t digitBytes(std::uint64_t word)
 {
     constexpr std::uint64_t kLow7 = kOnes * 0x7F;
@@ -312,18 +311,6 @@ CharacterClasses classify(const unsigned char* c)
             both(equal(first, '-'), equal(second, '-')), digitValues(first, firstDigits),
             digitValues(second, secondDigits)};
 #endif
-}
-
-// The value of `count` (0 to 8) digit values, a byte each, the first lowest;
-// as valueOfDigits, without the characters' offset.
-std::uint64_t valueOfDigitValues(std::uint64_t values, int count)
-{
-    if (count == 0)
-        return 0;
-    std::uint64_t digits = values << (8 * (8 - count));
-    digits = ((digits * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFULL;
-    digits = ((digits * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFULL;
-    return (digits * (1 + (10000ULL << 32))) >> 32;
 }
 
 // The digit values from character `from` (0 to 15) on, as many as there are

@@ -67,10 +67,6 @@ char* putWord(char* at, const Word& word, std::size_t width)
         return putWordPlain(at, word, width);
     std::uint64_t chars = 0;
     std::memcpy(&chars, word.data(), word.size());  // a terminator at 5 at the latest
-    const auto zeroBytes = [](std::uint64_t x) {
-        constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-        return ~(((x & kLow7) + kLow7) | x) & (kOnes * 0x80);
-    };
     const auto length = static_cast<std::size_t>(__builtin_ctzll(zeroBytes(chars)) / 8);
     const std::uint64_t textBytes = (1ULL << (8 * length)) - 1;
     if ((zeroBytes(chars ^ (kOnes * '\n')) & textBytes) != 0)
