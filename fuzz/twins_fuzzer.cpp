@@ -7,7 +7,8 @@
 // - number: parseNumber against parseNumberPlain, for the input as a field
 //   (up to 80 characters and the terminator), bit for bit; then
 //   parseNumberInColumns against the plain reading, the first byte giving
-//   the field's width and point, the second its place, the rest the field;
+//   the field's width and point, the second its place, the rest the field,
+//   and a canonical field's characters against the text of its value;
 // - fixed: putFixed against putFixedPlain, for the first eight bytes as a
 //   finite double, the ninth as the count of decimals (0 to 18) and the
 //   tenth as the width (0 to 12);
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -100,10 +102,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t start = data[1] % (kLineBufferSize - 16);
         LineBuffer columns{};
         std::memcpy(columns.data() + start, data + 2, std::min(size - 2, width));
-        const double fastColumns = parseNumberInColumns(columns, start, width, point);
+        FieldText text{};
+        const double fastColumns = parseNumberInColumns(columns, start, width, point, text);
         const double plainColumns = parseNumberPlain(columns, start);
         if (std::memcmp(&fastColumns, &plainColumns, sizeof fastColumns) != 0)
             differ("a field's number in its columns");
+        // A canonical field, as it stands, against the text of its value.
+        if (text.canonical) {
+            char plainText[128];
+            const int decimals = point < width ? static_cast<int>(width - point - 1) : 0;
+            const char* const end = putFixedPlain(plainText, plainColumns, width, decimals);
+            if (end - plainText != static_cast<std::ptrdiff_t>(width) ||
+                std::memcmp(plainText, text.chars.data(), width) != 0)
+                differ("a canonical field's characters");
+        }
     }
 #elif defined(ORBSUM_TWIN_FIXED)
     if (size < 10)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "element_record.hpp"
 #include "field_number.hpp"
+#include "fixed_text.hpp"
+#include "numbers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -209,66 +211,93 @@ struct ColumnsCase {
     std::size_t width;
     std::size_t point;
     double expected;
+    bool canonical;  // on the hosts where the usual shape goes the fast way
 };
+
+// Where the usual shape goes the fast way, and so fields can be canonical.
+constexpr bool kUsualShapeFast = kLittleEndian && kDoubleEvaluation;
+
+// The text putFixed writes for `value` in the field's own width and decimals.
+std::string textInWidthOf(double value, std::size_t width, std::size_t point)
+{
+    char text[128];
+    const int decimals = point < width ? static_cast<int>(width - point - 1) : 0;
+    const char* const end = putFixedPlain(text, value, width, decimals);
+    return std::string(text, static_cast<std::size_t>(end - text));
+}
 
 // The usual shapes of the element lines' fields and the ones that only look
 // like them: a blank or a second sign inside the digits, the point
 // elsewhere, a tab, a comma, an exponent. Each gives what the general
-// reading of the field gives.
+// reading of the field gives; a canonical one is, as it stands, the text of
+// its value in its own width.
 TEST(ParseNumberInColumns, ReadsEveryShapeAsTheGeneralReading)
 {
     // clang-format off
     const ColumnsCase cases[] = {
-        {" 51.6416",     8, 3, 51.6416},
-        {"351.6416",     8, 3, 351.6416},
-        {"-51.6416",     8, 3, -51.6416},
-        {"+51.6416",     8, 3, 51.6416},
-        {"  1.6416",     8, 3, 1.6416},
-        {" -1.6416",     8, 3, -1.6416},
-        {"   .6416",     8, 3, 0.6416},
-        {"  -.6416",     8, 3, -0.6416},
-        {"5 1.6416",     8, 3, 5.0},       // a blank ends the number
-        {"- 1.6416",     8, 3, -0.0},      // a sign with no digit behind it
-        {"-+1.6416",     8, 3, -0.0},
-        {" 1-1.6416",    8, 3, 1.0},
-        {"  1.64 6",     8, 3, 1.64},
-        {"\t 1.6416",    8, 3, 1.6416},    // a tab is white space too
-        {" 51,6416",     8, 3, 51.0},
-        {" 516.416",     8, 3, 516.416},   // the point elsewhere
-        {" 51.64e2",     8, 3, 5164.0},
-        {"51.6.416",     8, 3, 51.6},
-        {"        ",     8, 3, 0.0},
-        {"   .    ",     8, 3, 0.0},
-        {"0012345",      7, 7, 12345.0},
-        {" 123456",      7, 7, 123456.0},
-        {"-012345",      7, 7, -12345.0},
-        {"12345 6",      7, 7, 12345.0},
-        {"26",           2, 2, 26.0},
-        {" 7",           2, 2, 7.0},
-        {"7 ",           2, 2, 7.0},
-        {"-.12345678",  10, 1, -0.12345678},
-        {" .12345678",  10, 1, 0.12345678},
-        {"-123456789",  10, 1, -123456789.0},  // no point where it stands
-        {"354.12345678", 12, 3, 354.12345678},
-        {"  1.00000000", 12, 3, 1.0},
-        {"15.72125391", 11, 2, 15.72125391},
-        {"-0.00000000", 11, 2, -0.0},
+        {" 51.6416",     8, 3, 51.6416, true},
+        {"351.6416",     8, 3, 351.6416, true},
+        {"-51.6416",     8, 3, -51.6416, true},
+        {"+51.6416",     8, 3, 51.6416, false},
+        {"  1.6416",     8, 3, 1.6416, true},
+        {" -1.6416",     8, 3, -1.6416, true},
+        {"   .6416",     8, 3, 0.6416, false},
+        {"  -.6416",     8, 3, -0.6416, false},
+        {"5 1.6416",     8, 3, 5.0, false},       // a blank ends the number
+        {"- 1.6416",     8, 3, -0.0, false},      // a sign with no digit behind it
+        {"-+1.6416",     8, 3, -0.0, false},
+        {" 1-1.6416",    8, 3, 1.0, false},
+        {"  1.64 6",     8, 3, 1.64, false},
+        {"\t 1.6416",    8, 3, 1.6416, false},    // a tab is white space too
+        {" 51,6416",     8, 3, 51.0, false},
+        {" 516.416",     8, 3, 516.416, false},   // the point elsewhere
+        {" 51.64e2",     8, 3, 5164.0, false},
+        {"51.6.416",     8, 3, 51.6, false},
+        {"        ",     8, 3, 0.0, false},
+        {"   .    ",     8, 3, 0.0, false},
+        {"0012345",      7, 7, 12345.0, false},
+        {" 123456",      7, 7, 123456.0, true},
+        {"-012345",      7, 7, -12345.0, false},
+        {"12345 6",      7, 7, 12345.0, false},
+        {"26",           2, 2, 26.0, true},
+        {" 7",           2, 2, 7.0, true},
+        {"7 ",           2, 2, 7.0, false},
+        {"-.12345678",  10, 1, -0.12345678, false},
+        {" .12345678",  10, 1, 0.12345678, false},
+        {"-123456789",  10, 1, -123456789.0, false},  // no point where it stands
+        {"354.12345678", 12, 3, 354.12345678, true},
+        {"  1.00000000", 12, 3, 1.0, true},
+        {"15.72125391", 11, 2, 15.72125391, true},
+        {"-0.00000000", 11, 2, -0.0, true},
+        {"051.6416",     8, 3, 51.6416, false},  // a zero in front: " 51.6416" is the text
+        {" 00.6416",     8, 3, 0.6416, false},
+        {"  0.6416",     8, 3, 0.6416, true},
+        {"100.0000",     8, 3, 100.0, true},     // zeros behind the first digit count
+        {" -0.0000",     8, 3, -0.0, true},
+        {"-05",          3, 3, -5.0, false},
     };
     // clang-format on
     for (const ColumnsCase& c : cases) {
         SCOPED_TRACE(c.field);
         for (const std::size_t start : {std::size_t{0}, std::size_t{17}, std::size_t{52}}) {
             const LineBuffer line = fieldAt(c.field, start, c.width);
-            const double value = parseNumberInColumns(line, start, c.width, c.point);
+            FieldText text{};
+            const double value = parseNumberInColumns(line, start, c.width, c.point, text);
             EXPECT_EQ(value, c.expected);
             EXPECT_EQ(std::signbit(value), std::signbit(c.expected));
             EXPECT_EQ(value, parseNumberPlain(line, start));
+            EXPECT_EQ(text.canonical, kUsualShapeFast && c.canonical);
+            if (text.canonical) {
+                EXPECT_EQ(std::string(text.chars.data(), c.width),
+                          textInWidthOf(value, c.width, c.point));
+            }
         }
     }
 }
 
 // Random fields in random layouts, mostly of the usual shape and now and
-// then one character off it, against the plain reading, bit for bit.
+// then one character off it, against the plain reading, bit for bit; a
+// canonical one against the text of its value.
 TEST(ParseNumberInColumns, AgreesWithThePlainReadingOnRandomFields)
 {
     std::mt19937 random(1957);
@@ -289,9 +318,13 @@ TEST(ParseNumberInColumns, AgreesWithThePlainReadingOnRandomFields)
         SCOPED_TRACE(field);
         const std::size_t start = random() % (kLineBufferSize - 16);
         const LineBuffer line = fieldAt(field, start, width);
-        const double fast = parseNumberInColumns(line, start, width, point);
+        FieldText text{};
+        const double fast = parseNumberInColumns(line, start, width, point, text);
         const double plain = parseNumberPlain(line, start);
         ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " against " << plain;
+        if (text.canonical) {
+            ASSERT_EQ(std::string(text.chars.data(), width), textInWidthOf(plain, width, point));
+        }
     }
 }
 

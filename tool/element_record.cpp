@@ -82,10 +82,12 @@ __attribute__((flatten)) void cutEpoch(LineBuffer& line, ElementRecord& record)
     line[0] = line[18];
     line[1] = line[19];
     line[2] = '\0';
-    line[32] = '\0';                                          // column 33, blank
-    line[43] = '\0';                                          // column 44, blank
-    record.epochYear = parseNumberInColumns(line, 0, 2, 2);   // columns 19-20
-    record.epochDay = parseNumberInColumns(line, 20, 12, 3);  // columns 21-32, days
+    line[32] = '\0';  // column 33, blank
+    line[43] = '\0';  // column 44, blank
+    record.epochYear =
+        parseNumberInColumns(line, 0, 2, 2, record.texts.epochYear);  // columns 19-20
+    record.epochDay =
+        parseNumberInColumns(line, 20, 12, 3, record.texts.epochDay);  // columns 21-32, days
     record.drag =
         parseNumberInColumns(line, 33, 10, 1);  // columns 34-43, revolutions per day per day
 }
@@ -104,14 +106,18 @@ __attribute__((flatten)) void cutElements(LineBuffer& line, ElementRecord& recor
     line[42] = '\0';  // column 43, blank
     line[51] = '\0';  // column 52, blank
     line[63] = '\0';  // column 64, the revolution number's first, copied out above
-    record.inclination = parseNumberInColumns(line, 8, 8, 3);    // columns 9-16, degrees
-    record.raOfNode = parseNumberInColumns(line, 17, 8, 3);      // columns 18-25, degrees
-    const double digits = parseNumberInColumns(line, 26, 7, 7);  // columns 27-33
+    record.inclination =
+        parseNumberInColumns(line, 8, 8, 3, record.texts.inclination);  // columns 9-16, degrees
+    record.raOfNode =
+        parseNumberInColumns(line, 17, 8, 3, record.texts.raOfNode);  // columns 18-25, degrees
+    const double digits = parseNumberInColumns(line, 26, 7, 7);       // columns 27-33
     record.eccentricity = checkStored(digits * kEccentricityScale, digits != 0.0);
-    record.argumentPerigee = parseNumberInColumns(line, 34, 8, 3);  // columns 35-42, degrees
-    record.meanAnomaly = parseNumberInColumns(line, 43, 8, 3);      // columns 44-51, degrees
-    record.meanMotion =
-        parseNumberInColumns(line, 52, 11, 2);  // columns 53-63, revolutions per day
+    record.argumentPerigee = parseNumberInColumns(
+        line, 34, 8, 3, record.texts.argumentPerigee);  // columns 35-42, degrees
+    record.meanAnomaly =
+        parseNumberInColumns(line, 43, 8, 3, record.texts.meanAnomaly);  // columns 44-51, degrees
+    record.meanMotion = parseNumberInColumns(
+        line, 52, 11, 2, record.texts.meanMotion);  // columns 53-63, revolutions per day
 }
 
 void deriveSizes(ElementRecord& record)

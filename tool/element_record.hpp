@@ -18,6 +18,28 @@ using LineBuffer = std::array<char, kLineBufferSize>;
 // A short text of at most 5 characters and its terminator.
 using Word = std::array<char, 6>;
 
+// A numeric field's characters, kept beside its value where the field is
+// canonical: of the usual shape (see parseNumberInColumns), with a digit in
+// front of its point and no zero in front of its first digit but that one.
+// Such a field is, as it stands, the text the report shows for its value in
+// the field's own width and decimals: the report copies it instead of
+// converting the value back. For any other field `canonical` is false.
+struct FieldText {
+    std::array<char, 16> chars;  // from the field's first column; the field's own count
+    bool canonical;
+};
+
+// The characters of the fields the report shows in their own width.
+struct CutTexts {
+    FieldText epochYear;
+    FieldText epochDay;
+    FieldText inclination;
+    FieldText raOfNode;
+    FieldText argumentPerigee;
+    FieldText meanAnomaly;
+    FieldText meanMotion;
+};
+
 struct ElementRecord {
     Word catalogId;          // line 1, columns 3-7: first word, leading zeros kept
     Word elementSet;         // line 1, columns 65-68: first word, at most 3 characters
@@ -34,6 +56,7 @@ struct ElementRecord {
     double semimajorAxis;    // km
     double apogeeHeight;     // km above kEarthRadiusKm
     double perigeeHeight;    // km above kEarthRadiusKm; negative when perigee is below it
+    CutTexts texts;          // the fields' characters, where the report can copy them
 };
 
 // Turns the seven eccentricity digits into the eccentricity: 0123456 is 0.0123456.

@@ -240,13 +240,14 @@ double readField(const LineBuffer& line, std::size_t start)
     return negative ? -value : value;
 }
 
-// Which of sixteen characters are digits, blanks and minus signs: bit i
+// Which of sixteen characters are digits, blanks, minus signs and zeros: bit i
 // stands for the character at c + i. And the digits' values, a byte each,
 // zero in place of every character that is no digit.
 struct CharacterClasses {
     unsigned digits;
     unsigned blanks;
     unsigned minus;
+    unsigned zeros;
     std::uint64_t firstValues;   // characters 0 to 7
     std::uint64_t secondValues;  // characters 8 to 15
 };
@@ -283,8 +284,12 @@ CharacterClasses classify(const unsigned char* c)
     const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
     const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
     const __m128i digitValues = _mm_and_si128(values, digits);
-    CharacterClasses classes{mask(digits), mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
-                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))), 0, 0};
+    CharacterClasses classes{mask(digits),
+                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
+                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))),
+                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0'))),
+                             0,
+                             0};
 #if defined(__x86_64__)
     classes.firstValues = static_cast<std::uint64_t>(_mm_cvtsi128_si64(digitValues));
     classes.secondValues =
@@ -307,8 +312,11 @@ CharacterClasses classify(const unsigned char* c)
     const auto equal = [](std::uint64_t word, char ch) {
         return zeroBytes(word ^ (kOnes * static_cast<unsigned char>(ch)));
     };
-    return {both(firstDigits, secondDigits), both(equal(first, ' '), equal(second, ' ')),
-            both(equal(first, '-'), equal(second, '-')), digitValues(first, firstDigits),
+    return {both(firstDigits, secondDigits),
+            both(equal(first, ' '), equal(second, ' ')),
+            both(equal(first, '-'), equal(second, '-')),
+            both(equal(first, '0'), equal(second, '0')),
+            digitValues(first, firstDigits),
             digitValues(second, secondDigits)};
 #endif
 }
@@ -331,7 +339,7 @@ std::uint64_t valuesFrom(const CharacterClasses& classes, int from)
 // the digits is below 10^16 and so below 2^53: one division by an exact
 // power of ten gives the nearest double.
 __attribute__((always_inline)) inline bool readUsualField(const unsigned char* c, int width,
-                                                          int point, double& value)
+                                                          int point, double& value, bool& canonical)
 {
     const int fractionCount = point < width ? width - point - 1 : 0;
     if (point > 8 || fractionCount > 8)
@@ -349,6 +357,13 @@ __attribute__((always_inline)) inline bool readUsualField(const unsigned char* c
                            (fractionCount == 0 && front == field ? 1 : 0);
     if (wrong != 0 || (pointBit != 0 && c[point] != '.'))
         return false;
+    // Canonical (see FieldText): the ones digit, in front of the point or
+    // last where there is none, and no zero first but that one; and no
+    // point without a decimal behind it, which no text with no decimals has.
+    const unsigned onesBit =
+        point > 0 && (fractionCount > 0 || point == width) ? 1U << (point - 1) : 0;
+    canonical =
+        (classes.digits & onesBit) != 0 && (classes.zeros & (front + 1) & (onesBit - 1)) == 0;
     // Blanks, signs and the point have the value zero.
     const std::uint64_t integer =
         point == 0 ? 0 : classes.firstValues & (~0ULL >> (64 - 8 * point));
@@ -384,15 +399,25 @@ double parseNumberPlain(const LineBuffer& line, std::size_t start)
 }
 
 double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
-                            std::size_t point)
+                            std::size_t point, FieldText& text)
 {
     assert(width <= 16 && point <= width && start + 16 <= line.size() &&
            start + width < line.size());
     assert(line[start + width] == '\0');
+    std::memcpy(text.chars.data(), line.data() + start, text.chars.size());
     double value = 0.0;
-    if (kDoubleEvaluation && kLittleEndian &&
+    bool canonical = false;
+    const bool usual =
+        kDoubleEvaluation && kLittleEndian &&
         readUsualField(reinterpret_cast<const unsigned char*>(line.data()) + start,
-                       static_cast<int>(width), static_cast<int>(point), value))
-        return value;
-    return readField<true>(line, start);
+                       static_cast<int>(width), static_cast<int>(point), value, canonical);
+    text.canonical = usual && canonical;
+    return usual ? value : readField<true>(line, start);
+}
+
+double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
+                            std::size_t point)
+{
+    FieldText unused;
+    return parseNumberInColumns(line, start, width, point, unused);
 }

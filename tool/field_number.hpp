@@ -28,6 +28,11 @@ double parseNumberPlain(const LineBuffer& line, std::size_t start);
 double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
                             std::size_t point);
 
+// The same, and the field's characters into `text`; `text.canonical` says
+// whether the field is canonical (see FieldText).
+double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
+                            std::size_t point, FieldText& text);
+
 // The six white-space characters of a field: blank, \t, \n, \v, \f, \r.
 // Most characters lie above the blank, and one comparison settles those.
 inline bool isWhite(unsigned char c) { return c <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r')); }

@@ -40,6 +40,18 @@ char* putLabel(char* at, const char (&label)[N])
 
 char* putLineEnd(char* at) { return putLabel(at, "\r\n"); }
 
+// A value cut from a field of `width` columns, `decimals` of them behind
+// its point: the field as it stands where it is canonical, which is the
+// value's text in that width, else the text of the value.
+char* putCut(char* at, double value, const FieldText& field, std::size_t width, int decimals)
+{
+    if (!field.canonical)
+        return putFixed(at, value, width, decimals);
+    assert(decimals == 0 || field.chars[width - static_cast<std::size_t>(decimals) - 1] == '.');
+    std::memcpy(at, field.chars.data(), field.chars.size());  // only the field's own count
+    return at + width;
+}
+
 }  // namespace
 
 // The word the plain way: character by character.
@@ -116,21 +128,21 @@ __attribute__((flatten)) void writeElements(OutputFile& output, const ElementRec
     // the mean motion, the revolution number between the drag and the sizes.
     // Each label goes out with the end of the line before it, in one copy.
     char* at = putLabel(cursorOf(output), "Epoch Year: ");
-    at = putFixed(at, record.epochYear, 2, 0);
+    at = putCut(at, record.epochYear, record.texts.epochYear, 2, 0);
     at = putLabel(at, "\r\nEpoch Day: ");
-    at = putFixed(at, record.epochDay, 12, 8);
+    at = putCut(at, record.epochDay, record.texts.epochDay, 12, 8);
     at = putLabel(at, "\r\nRA of Node: ");
-    at = putFixed(at, record.raOfNode, 8, 4);
+    at = putCut(at, record.raOfNode, record.texts.raOfNode, 8, 4);
     at = putLabel(at, " degrees\r\nInclination: ");
-    at = putFixed(at, record.inclination, 8, 4);
+    at = putCut(at, record.inclination, record.texts.inclination, 8, 4);
     at = putLabel(at, " degrees\r\nEccentricity:  ");  // two blanks, unlike every other label
     at = putFixed(at, record.eccentricity, 9, 7);
     at = putLabel(at, "\r\nArgument Perigee: ");
-    at = putFixed(at, record.argumentPerigee, 8, 4);
+    at = putCut(at, record.argumentPerigee, record.texts.argumentPerigee, 8, 4);
     at = putLabel(at, " degrees\r\nMean Anomaly: ");
-    at = putFixed(at, record.meanAnomaly, 8, 4);
+    at = putCut(at, record.meanAnomaly, record.texts.meanAnomaly, 8, 4);
     at = putLabel(at, " degrees\r\nMean Motion: ");
-    at = putFixed(at, record.meanMotion, 11, 8);
+    at = putCut(at, record.meanMotion, record.texts.meanMotion, 11, 8);
     at = putLabel(at, " revs/day\r\nDrag: ");
     at = putFixed(at, record.drag, 10, 8);
     at = putLabel(at, " revs/day/day\r\nEpoch Revolution: ");
