@@ -248,8 +248,12 @@ struct CharacterClasses {
     unsigned blanks;
     unsigned minus;
     unsigned zeros;
+#if defined(__SSE2__)
+    __m128i values;
+#else
     std::uint64_t firstValues;   // characters 0 to 7
     std::uint64_t secondValues;  // characters 8 to 15
+#endif
 };
 
 #if !defined(__SSE2__)
@@ -283,24 +287,9 @@ CharacterClasses classify(const unsigned char* c)
     const __m128i values = _mm_sub_epi8(chars, _mm_set1_epi8('0'));
     const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
     const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-    const __m128i digitValues = _mm_and_si128(values, digits);
-    CharacterClasses classes{mask(digits),
-                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
-                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))),
-                             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0'))),
-                             0,
-                             0};
-#if defined(__x86_64__)
-    classes.firstValues = static_cast<std::uint64_t>(_mm_cvtsi128_si64(digitValues));
-    classes.secondValues =
-        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digitValues, digitValues)));
-#else
-    char bytes[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), digitValues);
-    std::memcpy(&classes.firstValues, bytes, 8);
-    std::memcpy(&classes.secondValues, bytes + 8, 8);
-#endif
-    return classes;
+    return {mask(digits), mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
+            mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))),
+            mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0'))), _mm_and_si128(values, digits)};
 #else
     std::uint64_t first = 0;
     std::uint64_t second = 0;
@@ -321,6 +310,81 @@ CharacterClasses classify(const unsigned char* c)
 #endif
 }
 
+#if defined(__SSE2__)
+// The whole number of a field's digits by weighted sums of its sixteen digit
+// values (pmaddwd): first every digit times its place within its group of
+// four characters, the groups' sums, then the groups two by two, the last
+// step in 64 bits. The weights come from the layout alone: one table entry
+// for each width and point.
+struct DigitWeights {
+    alignas(16) std::int16_t places[16];  // 10^k within its group; 0 for the point and behind
+    alignas(16) std::int16_t pairs[8];  // {10^digits of group 1, 1, 10^digits of group 3, 1} twice
+    std::uint64_t upper;                // 10^digits of groups 2 and 3
+};
+
+constexpr std::int16_t smallPower(int exponent)
+{
+    std::int16_t power = 1;
+    for (int k = 0; k < exponent; ++k)
+        power = static_cast<std::int16_t>(power * 10);
+    return power;
+}
+
+constexpr DigitWeights makeWeights(int width, int point)
+{
+    DigitWeights weights{};
+    int digitsOf[4] = {};
+    for (int i = 15; i >= 0; --i) {
+        if (i >= width || i == point)
+            continue;  // weight 0: no digit of the number
+        const int group = i / 4;
+        weights.places[i] = smallPower(digitsOf[group]);
+        ++digitsOf[group];
+    }
+    for (int half = 0; half < 8; half += 4) {
+        weights.pairs[half] = smallPower(digitsOf[1]);
+        weights.pairs[half + 1] = 1;
+        weights.pairs[half + 2] = smallPower(digitsOf[3]);
+        weights.pairs[half + 3] = 1;
+    }
+    weights.upper = kPowersOfTen[digitsOf[2] + digitsOf[3]];
+    return weights;
+}
+
+struct WeightTable {
+    DigitWeights layouts[17][17];  // [width][point]
+};
+
+constexpr WeightTable makeWeightTable()
+{
+    WeightTable table{};
+    for (int width = 0; width <= 16; ++width)
+        for (int point = 0; point <= width; ++point)
+            table.layouts[width][point] = makeWeights(width, point);
+    return table;
+}
+
+constexpr WeightTable kDigitWeights = makeWeightTable();
+
+// Every product fits: a place sum is at most 9 x 1000 + 9 x 100, a group's
+// at most 9999, and a pair of groups at most 9999 x 10^4 + 9999.
+std::uint64_t wholeOfDigits(const CharacterClasses& classes, int width, int point)
+{
+    const DigitWeights& weights = kDigitWeights.layouts[width][point];
+    const auto load = [](const std::int16_t* from) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i places = _mm_packs_epi32(
+        _mm_madd_epi16(_mm_unpacklo_epi8(classes.values, zero), load(weights.places)),
+        _mm_madd_epi16(_mm_unpackhi_epi8(classes.values, zero), load(weights.places + 8)));
+    const __m128i groups = _mm_madd_epi16(places, _mm_set1_epi16(1));
+    const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(groups, groups), load(weights.pairs));
+    const auto front = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs));
+    const auto back = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 4)));
+    return front * weights.upper + back;
+}
+#else
 // The digit values from character `from` (0 to 15) on, as many as there are
 // up to eight.
 std::uint64_t valuesFrom(const CharacterClasses& classes, int from)
@@ -331,6 +395,25 @@ std::uint64_t valuesFrom(const CharacterClasses& classes, int from)
         return classes.secondValues >> (8 * (from - 8));
     return (classes.firstValues >> (8 * from)) | (classes.secondValues << (64 - 8 * from));
 }
+
+// The whole number of a field's digits from the words of digit values:
+// the digits in front of the point and behind it, joined in one word where
+// they fit. Blanks, signs and the point have the value zero.
+std::uint64_t wholeOfDigits(const CharacterClasses& classes, int width, int point)
+{
+    const int fractionCount = point < width ? width - point - 1 : 0;
+    const std::uint64_t integer =
+        point == 0 ? 0 : classes.firstValues & (~0ULL >> (64 - 8 * point));
+    if (fractionCount == 0)
+        return valueOfDigitValues(integer, point);
+    const std::uint64_t fraction = valuesFrom(classes, point + 1);
+    if (point + fractionCount <= 8)
+        return valueOfDigitValues(integer | (point == 0 ? fraction : fraction << (8 * point)),
+                                  point + fractionCount);
+    return valueOfDigitValues(integer, point) * kPowersOfTen[fractionCount] +
+           valueOfDigitValues(fraction, fractionCount);
+}
+#endif
 
 // The field of the usual shape (see parseNumberInColumns); false for any
 // other, which the general reading takes. The characters in front of the
@@ -364,21 +447,7 @@ __attribute__((always_inline)) inline bool readUsualField(const unsigned char* c
         point > 0 && (fractionCount > 0 || point == width) ? 1U << (point - 1) : 0;
     canonical =
         (classes.digits & onesBit) != 0 && (classes.zeros & (front + 1) & (onesBit - 1)) == 0;
-    // Blanks, signs and the point have the value zero.
-    const std::uint64_t integer =
-        point == 0 ? 0 : classes.firstValues & (~0ULL >> (64 - 8 * point));
-    std::uint64_t whole = 0;
-    if (fractionCount == 0) {
-        whole = valueOfDigitValues(integer, point);
-    } else {
-        const std::uint64_t fraction = valuesFrom(classes, point + 1);
-        if (point + fractionCount <= 8)
-            whole = valueOfDigitValues(integer | (point == 0 ? fraction : fraction << (8 * point)),
-                                       point + fractionCount);
-        else
-            whole = valueOfDigitValues(integer, point) * kPowersOfTen[fractionCount] +
-                    valueOfDigitValues(fraction, fractionCount);
-    }
+    const std::uint64_t whole = wholeOfDigits(classes, width, point);
     value = static_cast<double>(static_cast<std::int64_t>(whole)) /
             kExactPowersOfTen[fractionCount];  // both exact
     if ((front & classes.minus) != 0)

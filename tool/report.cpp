@@ -111,7 +111,8 @@ void writeHeader(OutputFile& output, const LineBuffer& line)
     finish(output, at);
 }
 
-void writeIdentity(OutputFile& output, const ElementRecord& record)
+// Flattened, as writeElements below: both words are written in the line.
+__attribute__((flatten)) void writeIdentity(OutputFile& output, const ElementRecord& record)
 {
     char* at = putLabel(cursorOf(output), "Catalog id ");  // no colon, no width
     at = putLineEnd(putWord(at, record.catalogId, 0));
