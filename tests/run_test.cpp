@@ -151,6 +151,35 @@ TEST(ReadLine, ClearsTheBufferBehindTheLine)
         EXPECT_EQ(line[i], '\0') << "position " << i;
 }
 
+// Lines of every length from 0 to 90, each behind a longer one and with
+// plenty more input behind it, where lines are taken sixteen characters at
+// a time: after every read the whole buffer is what the plain twin leaves.
+TEST(ReadLine, LeavesTheWholeBufferAsThePlainTwin)
+{
+    std::string bytes;
+    for (std::size_t length = 0; length <= 90; ++length) {
+        bytes += std::string(80, 'L') + "\r\n";
+        bytes += std::string(length, static_cast<char>('a' + length % 26));
+        bytes += length % 2 == 0 ? "\r\n" : "\n";
+    }
+    bytes += std::string(200, 'M');
+    MemoryInput fast(bytes);
+    MemoryInput plain(bytes);
+    LineBuffer fastLine;
+    LineBuffer plainLine;
+    fastLine.fill('#');
+    plainLine.fill('#');
+    for (int read = 0;; ++read) {
+        SCOPED_TRACE(read);
+        const bool fastRead = readLine(*fast.input, fastLine);
+        ASSERT_EQ(fastRead, readLinePlain(*plain.input, plainLine));
+        ASSERT_EQ(std::string(fastLine.data(), fastLine.size()),
+                  std::string(plainLine.data(), plainLine.size()));
+        if (!fastRead)
+            break;
+    }
+}
+
 // At the end of the input, or of the text at a Ctrl-Z with more behind it.
 TEST(ReadLine, LeavesTheBufferUntouchedAtTheEnd)
 {

@@ -104,36 +104,70 @@ std::size_t copyOrdinary(InputFile& input, LineBuffer& line, std::size_t stored)
     return static_cast<std::size_t>(to - line.data());
 }
 
+#if defined(__SSE2__)
+// Masks that keep the first k (0 to 15) of sixteen characters.
+struct KeepMasks {
+    alignas(16) unsigned char keep[16][16];
+};
+
+constexpr KeepMasks makeKeepMasks()
+{
+    KeepMasks masks{};
+    for (int k = 0; k < 16; ++k)
+        for (int i = 0; i < k; ++i)
+            masks.keep[k][i] = 0xFF;
+    return masks;
+}
+
+constexpr KeepMasks kKeepMasks = makeKeepMasks();
+#endif
+
 // The common line, read where the block holds a whole buffer's worth: up to
 // 80 ordinary characters and its CR LF or LF, sixteen at a time with no
-// bounds to check. Returns false where anything else comes, with `stored`
-// ordinary characters taken, for the general loop to go on from there; a
-// control byte in front leaves the line untouched.
-__attribute__((always_inline)) inline bool takeCommonLine(InputFile& input, LineBuffer& line,
-                                                          std::size_t& stored)
+// bounds to check, and the buffer cleared behind them. Returns false, with
+// nothing taken, where anything else comes: an empty line, a line end of
+// another kind, a Ctrl-Z, any other control character.
+__attribute__((always_inline)) inline bool takeCommonLine(InputFile& input, LineBuffer& line)
 {
+    if (input.end - input.next < kLineBufferSize)
+        return false;
     const char* const from = input.block.data() + input.next;
-    std::size_t ordinary = kMaxLineLength;
-    for (std::size_t at = 0; at < kMaxLineLength; at += 16) {
-        const std::size_t found = firstControl(from + at);
+    std::size_t at = 0;
+    std::size_t found = 16;
+    for (; at < kMaxLineLength; at += 16) {
+        found = firstControl(from + at);
         if (at + found == 0)
-            return false;
+            return false;                              // the line untouched: nothing may come of it
         std::memcpy(line.data() + at, from + at, 16);  // only the ordinary ones count
-        if (found < 16) {
-            ordinary = at + found;
+        if (found < 16)
             break;
-        }
     }
-    stored = ordinary;
-    input.next += ordinary;
-    if (ordinary == kMaxLineLength)
-        return true;  // a longer line comes in pieces of 80
+    line[kMaxLineLength] = '\0';
+    if (at == kMaxLineLength) {
+        input.next += kMaxLineLength;  // a longer line comes in pieces of 80
+        return true;
+    }
+    const std::size_t ordinary = at + found;
     const char* const end = from + ordinary;
     const std::size_t lineEnd = end[0] == '\n' ? 1 : (end[0] == '\r' && end[1] == '\n') ? 2 : 0;
     if (lineEnd == 0)
         return false;
-    line[stored++] = '\n';
-    input.next += lineEnd;
+
+        // Behind the characters read nothing of an earlier line may show: a short
+        // line's missing fields are read as blank, not as the last line's. The
+        // chunk with the line end keeps only its ordinary characters.
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const __m128i kept = _mm_and_si128(
+        chunk, _mm_load_si128(reinterpret_cast<const __m128i*>(kKeepMasks.keep[found])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + at), kept);
+    for (std::size_t clear = at + 16; clear < kMaxLineLength; clear += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + clear), _mm_setzero_si128());
+#else
+    std::memset(line.data() + ordinary, 0, kMaxLineLength - ordinary);
+#endif
+    line[ordinary] = '\n';
+    input.next += ordinary + lineEnd;
     return true;
 }
 
@@ -156,9 +190,7 @@ bool readLineWith(InputFile& input, LineBuffer& line)
     if (input.failed)
         return false;
     std::size_t stored = 0;
-    const bool whole = kFast && kLittleEndian && input.end - input.next >= kLineBufferSize &&
-                       takeCommonLine(input, line, stored);
-    while (!whole && stored < kMaxLineLength) {
+    while (stored < kMaxLineLength) {
         if (input.next == input.end && !refill(input)) {
             if (input.failed)
                 break;
@@ -190,9 +222,21 @@ bool readLineWith(InputFile& input, LineBuffer& line)
     return !input.failed;
 }
 
+__attribute__((noinline)) bool readLineGeneral(InputFile& input, LineBuffer& line)
+{
+    return readLineWith<true>(input, line);
+}
+
 }  // namespace
 
-bool readLine(InputFile& input, LineBuffer& line) { return readLineWith<true>(input, line); }
+// The common line inline and with no registers to save; anything else, and
+// the end of a block, the general way.
+bool readLine(InputFile& input, LineBuffer& line)
+{
+    if (kLittleEndian && !input.failed && takeCommonLine(input, line))
+        return true;
+    return readLineGeneral(input, line);
+}
 
 bool readLinePlain(InputFile& input, LineBuffer& line) { return readLineWith<false>(input, line); }
 
