@@ -122,6 +122,25 @@ constexpr KeepMasks makeKeepMasks()
 constexpr KeepMasks kKeepMasks = makeKeepMasks();
 #endif
 
+// Behind the characters read nothing of an earlier line may show: a short
+// line's missing fields are read as blank, not as the last line's. `chunk`,
+// stored at `at`, holds the line's last `found` ordinary characters and
+// what follows them: only those are kept, and the chunks behind it cleared.
+void clearBehind(LineBuffer& line, const char* chunk, std::size_t at, std::size_t found)
+{
+#if defined(__SSE2__)
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    const __m128i kept = _mm_and_si128(
+        chars, _mm_load_si128(reinterpret_cast<const __m128i*>(kKeepMasks.keep[found])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + at), kept);
+    for (std::size_t clear = at + 16; clear < kMaxLineLength; clear += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + clear), _mm_setzero_si128());
+#else
+    (void)chunk;
+    std::memset(line.data() + at + found, 0, kMaxLineLength - at - found);
+#endif
+}
+
 // The common line, read where the block holds a whole buffer's worth: up to
 // 80 ordinary characters and its CR LF or LF, sixteen at a time with no
 // bounds to check, and the buffer cleared behind them. Returns false, with
@@ -152,20 +171,7 @@ __attribute__((always_inline)) inline bool takeCommonLine(InputFile& input, Line
     const std::size_t lineEnd = end[0] == '\n' ? 1 : (end[0] == '\r' && end[1] == '\n') ? 2 : 0;
     if (lineEnd == 0)
         return false;
-
-        // Behind the characters read nothing of an earlier line may show: a short
-        // line's missing fields are read as blank, not as the last line's. The
-        // chunk with the line end keeps only its ordinary characters.
-#if defined(__SSE2__)
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    const __m128i kept = _mm_and_si128(
-        chunk, _mm_load_si128(reinterpret_cast<const __m128i*>(kKeepMasks.keep[found])));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + at), kept);
-    for (std::size_t clear = at + 16; clear < kMaxLineLength; clear += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + clear), _mm_setzero_si128());
-#else
-    std::memset(line.data() + ordinary, 0, kMaxLineLength - ordinary);
-#endif
+    clearBehind(line, from + at, at, found);
     line[ordinary] = '\n';
     input.next += ordinary + lineEnd;
     return true;
