@@ -381,6 +381,8 @@ std::uint64_t wholeOfDigits(const CharacterClasses& classes, int width, int poin
     const __m128i groups = _mm_madd_epi16(places, _mm_set1_epi16(1));
     const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(groups, groups), load(weights.pairs));
     const auto front = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs));
+    if (width <= 8)
+        return front;  // the whole field in groups 0 and 1
     const auto back = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 4)));
     return front * weights.upper + back;
 }
