@@ -299,6 +299,20 @@ __attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t
         text = dropBytes(wholeText(whole, negative), 4 - places);
         fraction = decimals <= 4 ? dropBytes(fourDigits(rest), 4 - decimals)
                                  : dropBytes(eightDigits(rest), 8 - decimals);
+    } else if (places <= 5 && decimals <= 4) {
+        // The whole part below 10^5 (the report's sizes in km): its hundreds
+        // from the table, then its last two digits; below 100 the table alone.
+        const auto whole = static_cast<std::uint32_t>(n / kPowersOfTen[decimals]);
+        const auto rest = static_cast<std::uint32_t>(n - whole * kPowersOfTen[decimals]);
+        const std::uint32_t hundreds = whole / 100;
+        const std::uint32_t lastTwo = whole - hundreds * 100;
+        constexpr std::uint64_t kBlanks = kOnes * ' ';
+        text = hundreds == 0
+                   ? keepFirst(wholeText(lastTwo, negative), places - 4) |
+                         (kBlanks & ~keepFirst(~0ULL, places - 4))
+                   : dropBytes(wholeText(hundreds, negative) | ((fourDigits(lastTwo) >> 16) << 32),
+                               6 - places);
+        fraction = dropBytes(fourDigits(rest), 4 - decimals);
     } else {
         std::uint64_t whole = 0;
         if (digits <= 8) {
