@@ -246,7 +246,10 @@ bool readLine(InputFile& input, LineBuffer& line)
 
 bool readLinePlain(InputFile& input, LineBuffer& line) { return readLineWith<false>(input, line); }
 
-void reportRecords(InputFile& input, OutputFile& output)
+// Flattened: where the build optimises across files, the reads, cuts and
+// writers run in the loop itself, with no calls between them but to the
+// rare ways kept out of line.
+__attribute__((flatten)) void reportRecords(InputFile& input, OutputFile& output)
 {
     LineBuffer line{};
     ElementRecord record{};
