@@ -262,6 +262,10 @@ TEST(ParseNumberInColumns, ReadsEveryShapeAsTheGeneralReading)
         {"26",           2, 2, 26.0, true},
         {" 7",           2, 2, 7.0, true},
         {"7 ",           2, 2, 7.0, false},
+        {"05",           2, 2, 5.0, false},
+        {" 0",           2, 2, 0.0, true},
+        {"-5",           2, 2, -5.0, true},
+        {"5-",           2, 2, 5.0, false},
         {"-.12345678",  10, 1, -0.12345678, false},
         {" .12345678",  10, 1, 0.12345678, false},
         {"-123456789",  10, 1, -123456789.0, false},  // no point where it stands

@@ -429,6 +429,18 @@ __attribute__((always_inline)) inline bool readUsualField(const unsigned char* c
     const int fractionCount = point < width ? width - point - 1 : 0;
     if (point > 8 || fractionCount > 8)
         return false;
+    if (width == 2 && point == 2) {
+        // Two digits, or a blank and a digit (the epoch year): looked at
+        // directly. Anything else of the usual shape ("-5") is classified.
+        const unsigned tens = c[0] - unsigned{'0'};
+        const unsigned ones = c[1] - unsigned{'0'};
+        if (ones <= 9 && (tens <= 9 || c[0] == ' ')) {
+            const unsigned tensValue = tens <= 9 ? tens : 0;
+            value = static_cast<double>(10 * tensValue + ones);
+            canonical = tens != 0;  // no zero in front of the ones digit
+            return true;
+        }
+    }
     const CharacterClasses classes = classify(c);
     const unsigned field = (1U << width) - 1;
     const unsigned pointBit = point < width ? 1U << point : 0;
