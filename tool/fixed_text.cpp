@@ -498,6 +498,10 @@ __attribute__((always_inline)) inline char* placeFixed(char* at, double value, s
         const int places = static_cast<int>(width) - (decimals > 0 ? decimals + 1 : 0);
         if (fitsWidth(n, negative, places, decimals))
             return writeInWidth(at, n, negative, places, decimals);
+        // A negative text that only its minus sign makes longer than the
+        // width (a negative drag, "-0.00001234"): one place more.
+        if (negative && fitsWidth(n, negative, places + 1, decimals))
+            return writeInWidth(at, n, negative, places + 1, decimals);
         if (n < kPowersOfTen[8 + decimals])
             return writeWords(at, n, negative, width, decimals);
     }
