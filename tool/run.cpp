@@ -168,7 +168,8 @@ __attribute__((always_inline)) inline bool takeCommonLine(InputFile& input, Line
     }
     const std::size_t ordinary = at + found;
     const char* const end = from + ordinary;
-    const std::size_t lineEnd = end[0] == '\n' ? 1 : (end[0] == '\r' && end[1] == '\n') ? 2 : 0;
+    // CR LF first, the line end of DOS text; a LF alone is taken too.
+    const std::size_t lineEnd = (end[0] == '\r' && end[1] == '\n') ? 2 : end[0] == '\n' ? 1 : 0;
     if (lineEnd == 0)
         return false;
     clearBehind(line, from + at, at, found);
