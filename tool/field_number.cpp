@@ -240,13 +240,12 @@ double readField(const LineBuffer& line, std::size_t start)
     return negative ? -value : value;
 }
 
-// Which of sixteen characters are digits, blanks, minus signs and zeros: bit i
+// Which of sixteen characters are digits, blanks and zeros: bit i
 // stands for the character at c + i. And the digits' values, a byte each,
 // zero in place of every character that is no digit.
 struct CharacterClasses {
     unsigned digits;
     unsigned blanks;
-    unsigned minus;
     unsigned zeros;
 #if defined(__SSE2__)
     __m128i values;
@@ -288,7 +287,6 @@ CharacterClasses classify(const unsigned char* c)
     const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
     const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
     return {mask(digits), mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
-            mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))),
             mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0'))), _mm_and_si128(values, digits)};
 #else
     std::uint64_t first = 0;
@@ -301,11 +299,8 @@ CharacterClasses classify(const unsigned char* c)
     const auto equal = [](std::uint64_t word, char ch) {
         return zeroBytes(word ^ (kOnes * static_cast<unsigned char>(ch)));
     };
-    return {both(firstDigits, secondDigits),
-            both(equal(first, ' '), equal(second, ' ')),
-            both(equal(first, '-'), equal(second, '-')),
-            both(equal(first, '0'), equal(second, '0')),
-            digitValues(first, firstDigits),
+    return {both(firstDigits, secondDigits), both(equal(first, ' '), equal(second, ' ')),
+            both(equal(first, '0'), equal(second, '0')), digitValues(first, firstDigits),
             digitValues(second, secondDigits)};
 #endif
 }
@@ -449,10 +444,14 @@ __attribute__((always_inline)) inline bool readUsualField(const unsigned char* c
     // sets hardly ever hold, goes the general way). With no point every
     // digit is in front of it, and at least one must be there.
     const unsigned front = field & ~classes.digits & ~pointBit;
-    const unsigned wrong = (front & (front + 1)) | (front & ~(classes.blanks | classes.minus)) |
-                           (classes.minus & (front >> 1)) |
-                           (fractionCount == 0 && front == field ? 1 : 0);
+    const unsigned wrong = (front & (front + 1)) | (fractionCount == 0 && front == field ? 1 : 0);
     if (wrong != 0 || (pointBit != 0 && c[point] != '.'))
+        return false;
+    // Every character in front a blank, but the last of them may be the
+    // minus sign; only then is a character looked at on its own.
+    const unsigned notBlank = front & ~classes.blanks;
+    const bool negative = notBlank != 0;
+    if (negative && (notBlank != (front + 1) >> 1 || c[__builtin_ctz(notBlank)] != '-'))
         return false;
     // Canonical (see FieldText): the ones digit, in front of the point or
     // last where there is none, and no zero first but that one; and no
@@ -464,7 +463,7 @@ __attribute__((always_inline)) inline bool readUsualField(const unsigned char* c
     const std::uint64_t whole = wholeOfDigits(classes, width, point);
     value = static_cast<double>(static_cast<std::int64_t>(whole)) /
             kExactPowersOfTen[fractionCount];  // both exact
-    if ((front & classes.minus) != 0)
+    if (negative)
         value = -value;
     return true;
 }
