@@ -70,10 +70,14 @@ char* putWordPlain(char* at, const Word& word, std::size_t width)
     return at;
 }
 
+namespace {
+
 // The word as one 64-bit value on a little-endian host: its length is where
 // the first zero byte stands, and the whole of it goes out in one store,
-// unless a line feed is among its characters.
-char* putWord(char* at, const Word& word, std::size_t width)
+// unless a line feed is among its characters (looked for where kLineFeeds
+// says one may be).
+template <bool kLineFeeds>
+char* placeWord(char* at, const Word& word, std::size_t width)
 {
     if (!kLittleEndian)
         return putWordPlain(at, word, width);
@@ -81,11 +85,24 @@ char* putWord(char* at, const Word& word, std::size_t width)
     std::memcpy(&chars, word.data(), word.size());  // a terminator at 5 at the latest
     const auto length = static_cast<std::size_t>(__builtin_ctzll(zeroBytes(chars)) / 8);
     const std::uint64_t textBytes = (1ULL << (8 * length)) - 1;
-    if ((zeroBytes(chars ^ (kOnes * '\n')) & textBytes) != 0)
+    if (kLineFeeds && (zeroBytes(chars ^ (kOnes * '\n')) & textBytes) != 0)
         return putWordPlain(at, word, width);
     at = padTo(at, width, length);
     std::memcpy(at, &chars, 8);
     return at + length;
+}
+
+}  // namespace
+
+char* putWord(char* at, const Word& word, std::size_t width)
+{
+    return placeWord<true>(at, word, width);
+}
+
+char* putCutWord(char* at, const Word& word, std::size_t width)
+{
+    assert(std::memchr(word.data(), '\n', word.size()) == nullptr);
+    return placeWord<false>(at, word, width);
 }
 
 void writeOut(OutputFile& output)
@@ -112,12 +129,13 @@ void writeHeader(OutputFile& output, const LineBuffer& line)
 }
 
 // Flattened, as writeElements below: both words are written in the line.
+// They were cut by parseWord and hold no white space, no line feed either.
 __attribute__((flatten)) void writeIdentity(OutputFile& output, const ElementRecord& record)
 {
     char* at = putLabel(cursorOf(output), "Catalog id ");  // no colon, no width
-    at = putLineEnd(putWord(at, record.catalogId, 0));
+    at = putLineEnd(putCutWord(at, record.catalogId, 0));
     at = putLabel(at, "Element set ");
-    at = putLineEnd(putWord(at, record.elementSet, 3));
+    at = putLineEnd(putCutWord(at, record.elementSet, 3));
     finish(output, at);
 }
 

@@ -42,5 +42,9 @@ char* putWord(char* at, const Word& word, std::size_t width);
 // The same text, character by character: the twin putWord is held to.
 char* putWordPlain(char* at, const Word& word, std::size_t width);
 
+// putWord for a word that holds no line feed, as none that parseWord cuts
+// does: with nothing to look for.
+char* putCutWord(char* at, const Word& word, std::size_t width);
+
 // The thirteen element lines and the empty line that closes the block.
 void writeElements(OutputFile& output, const ElementRecord& record);
