@@ -46,5 +46,7 @@ char* putWordPlain(char* at, const Word& word, std::size_t width);
 // does: with nothing to look for.
 char* putCutWord(char* at, const Word& word, std::size_t width);
 
-// The thirteen element lines and the empty line that closes the block.
+// The thirteen element lines and the empty line that closes the block. A
+// value cut from a canonical field (see FieldText) goes out as the field's
+// own characters, every other value as its fixed-point text (putFixed).
 void writeElements(OutputFile& output, const ElementRecord& record);
