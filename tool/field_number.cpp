@@ -329,12 +329,15 @@ constexpr DigitWeights makeWeights(int width, int point)
 {
     DigitWeights weights{};
     int digitsOf[4] = {};
-    for (int i = 15; i >= 0; --i) {
-        if (i >= width || i == point)
-            continue;  // weight 0: no digit of the number
-        const int group = i / 4;
-        weights.places[i] = smallPower(digitsOf[group]);
-        ++digitsOf[group];
+    const auto isDigitPlace = [&](int i) { return i < width && i != point; };
+    for (int i = 0; i < 16; ++i) {
+        if (!isDigitPlace(i))
+            continue;    // weight 0: no digit of the number
+        int behind = 0;  // digits behind this one in its group
+        for (int j = i + 1; j % 4 != 0; ++j)
+            behind += isDigitPlace(j) ? 1 : 0;
+        weights.places[i] = smallPower(behind);
+        ++digitsOf[i / 4];
     }
     for (int half = 0; half < 8; half += 4) {
         weights.pairs[half] = smallPower(digitsOf[1]);
@@ -500,6 +503,6 @@ double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size
 double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
                             std::size_t point)
 {
-    FieldText unused;
+    FieldText unused{};
     return parseNumberInColumns(line, start, width, point, unused);
 }
