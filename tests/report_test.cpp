@@ -98,6 +98,8 @@ const FixedCase kFurtherCases[] = {
     {0.0000001,     7, "0.0000001"},
     {0.9999999,     7, "0.9999999"},
     {-6378.1593,    4, "-6378.1593"},
+    {42164.1234,    4, "42164.1234"},          // five places in front of the point
+    {-99999.0,      4, "-99999.0000"},         // and the minus sign in front of them
     {9.99996,       4, "10.0000"},           // a carry makes one more digit
     {99999999999.0, 8, "99999999999.0000000"},  // 18 significant digits at most
     {1e17,          8, "100000000000000000"},   // no decimals and no point
