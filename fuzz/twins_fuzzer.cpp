@@ -12,7 +12,7 @@
 // - fixed: putFixed against putFixedPlain, for the first eight bytes as a
 //   finite double, the ninth as the count of decimals (0 to 18) and the
 //   tenth as the width (0 to 12);
-// - power: powerOneThird against powerOneThirdPrecise, for the first eight
+// - power: powerOneThird against powerOneThirdPlain, for the first eight
 //   bytes as a double, taken as its magnitude when that is a normal double.
 #include "field_number.hpp"
 #include "fixed_text.hpp"
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(q >= DBL_MIN && q <= DBL_MAX))
         return 0;  // the quotient is a normal double whenever the power is taken
     const double fast = powerOneThird(q);
-    const double plain = powerOneThirdPrecise(q);
+    const double plain = powerOneThirdPlain(q);
     if (std::memcmp(&fast, &plain, sizeof fast) != 0)
         differ("the power");
 #else

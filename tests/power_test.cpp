@@ -69,7 +69,7 @@ void expectPowers(const PowerCase* first, const PowerCase* last)
     for (const PowerCase* c = first; c != last; ++c) {
         SCOPED_TRACE(testing::Message() << std::hexfloat << c->q);
         EXPECT_EQ(powerOneThird(c->q), c->expected);
-        EXPECT_EQ(powerOneThirdPrecise(c->q), c->expected);
+        EXPECT_EQ(powerOneThirdPlain(c->q), c->expected);
     }
 }
 
@@ -123,7 +123,7 @@ TEST(PowerOneThird, AgreesWithItsPreciseDecision)
     const long cases = propertyCases(100000);
     for (long i = 0; i < cases; ++i) {
         const double q = i % 2 == 0 ? randomNormal(random) : randomQuotient(random);
-        ASSERT_EQ(powerOneThird(q), powerOneThirdPrecise(q)) << std::hexfloat << q;
+        ASSERT_EQ(powerOneThird(q), powerOneThirdPlain(q)) << std::hexfloat << q;
     }
 }
 

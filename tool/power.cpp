@@ -414,7 +414,7 @@ double powerOneThird(double q)
     return decide(y, parts.m * powerOfTwo(parts.r), q) * powerOfTwo(parts.k);
 }
 
-double powerOneThirdPrecise(double q)
+double powerOneThirdPlain(double q)
 {
     assert(q >= DBL_MIN && q <= DBL_MAX);
     const Parts parts = partsOf(q);

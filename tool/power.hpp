@@ -13,4 +13,4 @@ double powerOneThird(double q);
 
 // The same result from the precise decision alone, for every q: the plain
 // twin that the tests hold the fast path to.
-double powerOneThirdPrecise(double q);
+double powerOneThirdPlain(double q);
