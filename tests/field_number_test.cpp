@@ -259,6 +259,13 @@ TEST(ParseNumberInColumns, ReadsEveryShapeAsTheGeneralReading)
         {"100.0000",     8, 3, 100.0, true},     // zeros behind the first digit count
         {" -0.0000",     8, 3, -0.0, true},
         {"-05",          3, 3, -5.0, false},
+        {"1:",           2, 2, 1.0, false},       // ':' follows '9' but is no digit
+        {":5",           2, 2, 0.0, false},
+        // Wider than the usual shape, one more digit in front of the point:
+        // the plain reading takes them, and no text is copied.
+        {"-115.6342857", 12, 3, -115.6342857, false},
+        {"1234.567",     8, 3, 1234.567, false},
+        {"123.4567890", 11, 2, 123.456789, false},
     };
     // clang-format on
     for (const ColumnsCase& c : cases) {

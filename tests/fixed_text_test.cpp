@@ -100,6 +100,9 @@ const FixedCase kFurtherCases[] = {
     {42164.1234,    4, "42164.1234"},          // five places in front of the point
     {-99999.0,      4, "-99999.0000"},         // and the minus sign in front of them
     {9.99996,       4, "10.0000"},           // a carry makes one more digit
+    {1e8,           7, "100000000.0000000"},  // sixteen digits, every decimal shown
+    {-115.6342857,  8, "-115.63428570"},      // longer than any width: never cut
+    {1e153,         8, "1.00000000000000000e+153"},  // 9.99999999999999999733e152 carries
     {99999999999.0, 8, "99999999999.0000000"},  // 18 significant digits at most
     {1e17,          8, "100000000000000000"},   // no decimals and no point
     {1.5e15,        8, "1500000000000000.00"},
@@ -149,6 +152,7 @@ TEST(FormatFixed, RoundsTheExactValueWhereItsScaledDoubleIsAHalf)
         {1.00005,         4, "1.0001"},
         {2.00000000005,  10, "2.0000000001"},
         {0.000000005,     8, "0.00000001"},
+        {0.00174515,      7, "0.0017451"},  // an eccentricity field of 17451.5
     };
     // clang-format on
     expectTexts(cases);
@@ -171,6 +175,7 @@ TEST(FormatFixed, RoundsTheProductToSixtyFourBitsFirst)
         {0x1.f3fe39c40406cp-1, 18, "0.976548962762547656"},  // exact: ...657
         {0x1.b8e78d06cc1aap+32, 8, "7397149958.79728126"},   // exact: ...127
         {0x1.0a760ae60f54ap+32, 8, "4470475494.05988502"},   // exact: ...503
+        {18.895640985,          8, "18.89564098"},           // exact: ...099, 2^-34 above the half
     };
     // clang-format on
     expectTexts(cases);

@@ -102,6 +102,9 @@ TEST(ReadLine, ReadsTheSameWithMoreToCome)
         {"a tab in front", "\tAB\r\n", {"\tAB\n"}},
         {"a tab inside", x16 + "\tAB\r\n", {x16 + "\tAB\n"}},
         {"a zero byte inside", std::string("A\0B\r\n", 5), {"A"}},
+        {"a tab before the line end", x16 + "AB\t\r\n", {x16 + "AB\t\n"}},
+        {"a CR early, 85 characters behind it", "A\r" + x80 + "12345\r\n",
+         {"A" + x80.substr(1), "x12345\n"}},
     };
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,6 +131,30 @@ TEST(ReadLine, ReadsAcrossBlocks)
     }
     EXPECT_EQ(linesOf(bytes), expected);
     EXPECT_EQ(linesOf(bytes + "\x1a" + record), expected);
+    // Nothing behind a Ctrl-Z is read, however many blocks follow it.
+    EXPECT_EQ(linesOf("AB\r\n\x1a" + bytes), Lines{"AB\n"});
+    EXPECT_EQ(linesOf(std::string(67, '7') + "\x1a" + bytes), Lines{std::string(67, '7')});
+}
+
+// A file that ends a few bytes into its second block, without a line end:
+// the last line is what those bytes hold, not what the first block left.
+TEST(ReadLine, ReadsALastLineAFewBytesIntoTheNextBlock)
+{
+    for (const std::size_t behind : {std::size_t{1}, std::size_t{3}, std::size_t{20}}) {
+        SCOPED_TRACE(behind);
+        std::string bytes;
+        Lines expected;
+        while (bytes.size() + 69 <= kInputBlockSize) {
+            bytes += std::string(67, '7') + "\r\n";
+            expected.push_back(std::string(67, '7') + "\n");
+        }
+        const std::size_t rest = kInputBlockSize - bytes.size();  // the last line's start
+        const std::string last = std::string(rest, 'A') + std::string(behind, 'Z');
+        expected.push_back(last.substr(0, 80));
+        if (last.size() > 80)
+            expected.push_back(last.substr(80));
+        EXPECT_EQ(linesOf(bytes + last), expected);
+    }
 }
 
 TEST(ReadLine, StoresAZeroByteLikeAnyOther)
