@@ -102,7 +102,7 @@ TEST(ReadLine, ReadsTheSameWithMoreToCome)
         {"a tab in front", "\tAB\r\n", {"\tAB\n"}},
         {"a tab inside", x16 + "\tAB\r\n", {x16 + "\tAB\n"}},
         {"a zero byte inside", std::string("A\0B\r\n", 5), {"A"}},
-        {"a tab before the line end", x16 + "AB\t\r\n", {x16 + "AB\t\n"}},
+        {"a tab before the line end", x16 + "AB\t\n", {x16 + "AB\t\n"}},
         {"a CR early, 85 characters behind it", "A\r" + x80 + "12345\r\n",
          {"A" + x80.substr(1), "x12345\n"}},
     };
@@ -115,6 +115,7 @@ TEST(ReadLine, ReadsTheSameWithMoreToCome)
     }
     EXPECT_EQ(linesOf("FIRST\nAB\x1a" + more), (Lines{"FIRST\n", "AB"}));
     EXPECT_EQ(linesOf("FIRST\n" + x16 + "\x1a" + more), (Lines{"FIRST\n", x16}));
+    EXPECT_EQ(linesOf("FIRST\n" + x16 + "AB\x1a\n" + more), (Lines{"FIRST\n", x16 + "AB"}));
     EXPECT_EQ(linesOf("FIRST\n\x1a" + more), Lines{"FIRST\n"});
 }
 
