@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// parseNumber, parseNumberInColumns, formatFixed and putFixed on realistic
-// fields and values, beside the C library's strtod and snprintf as
-// yardsticks.
+// Each conversion's fast and plain way (parseNumber and parseNumberPlain,
+// putFixed and formatFixed) on realistic fields and values, beside the C
+// library's strtod and snprintf as yardsticks.
 #include "element_record.hpp"
 #include "field_number.hpp"
 #include "fixed_text.hpp"
@@ -31,39 +31,42 @@ const struct {
                {0.0004434, 9, 7},   {63.6417, 8, 4},       {47.0513, 8, 4},   {15.50106981, 11, 8},
                {0.00016717, 10, 8}, {6794.5077, 10, 4},    {419.3603, 10, 4}, {413.335, 10, 4}};
 
-void ParseNumberFields(benchmark::State& state)
+void ParseNumberPlainFields(benchmark::State& state)
 {
     LineBuffer lines[kFieldCount] = {};
     for (std::size_t i = 0; i < kFieldCount; ++i)
         std::strcpy(lines[i].data(), kFields[i]);
     for (auto _ : state)
         for (const LineBuffer& line : lines)
-            benchmark::DoNotOptimize(parseNumber(line, 0));
+            benchmark::DoNotOptimize(parseNumberPlain(line, 0));
     state.SetItemsProcessed(state.iterations() * static_cast<long>(kFieldCount));
 }
-BENCHMARK(ParseNumberFields);
+BENCHMARK(ParseNumberPlainFields);
 
-// The same fields with their widths and points as constants, as the cuts
-// call it.
-void ParseNumberInColumnsFields(benchmark::State& state)
+// The same fields with their layouts as constants, as the cuts call it.
+void ParseNumberFields(benchmark::State& state)
 {
     LineBuffer lines[kFieldCount] = {};
     for (std::size_t i = 0; i < kFieldCount; ++i)
         std::strcpy(lines[i].data(), kFields[i]);
+    FieldText text{};
+    const auto at = [](const FieldLayout& field) {
+        return FieldLayout{0, field.width, field.decimals};
+    };
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parseNumberInColumns(lines[0], 0, 12, 3));
-        benchmark::DoNotOptimize(parseNumberInColumns(lines[1], 0, 10, 1));
-        benchmark::DoNotOptimize(parseNumberInColumns(lines[2], 0, 10, 1));
-        benchmark::DoNotOptimize(parseNumberInColumns(lines[3], 0, 8, 3));
-        benchmark::DoNotOptimize(parseNumberInColumns(lines[4], 0, 8, 3));
-        benchmark::DoNotOptimize(parseNumberInColumns(lines[5], 0, 7, 7));
-        benchmark::DoNotOptimize(parseNumberInColumns(lines[6], 0, 8, 3));
-        benchmark::DoNotOptimize(parseNumberInColumns(lines[7], 0, 11, 2));
-        benchmark::DoNotOptimize(parseNumberInColumns(lines[8], 0, 11, 2));
+        benchmark::DoNotOptimize(parseNumber(lines[0], at(kEpochDayField), text));
+        benchmark::DoNotOptimize(parseNumber(lines[1], at(kDragField), text));
+        benchmark::DoNotOptimize(parseNumber(lines[2], at(kDragField), text));
+        benchmark::DoNotOptimize(parseNumber(lines[3], at(kInclinationField), text));
+        benchmark::DoNotOptimize(parseNumber(lines[4], at(kRaOfNodeField), text));
+        benchmark::DoNotOptimize(parseNumber(lines[5], at(kEccentricityField), text));
+        benchmark::DoNotOptimize(parseNumber(lines[6], at(kArgumentPerigeeField), text));
+        benchmark::DoNotOptimize(parseNumber(lines[7], at(kMeanMotionField), text));
+        benchmark::DoNotOptimize(parseNumber(lines[8], at(kMeanMotionField), text));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(kFieldCount));
 }
-BENCHMARK(ParseNumberInColumnsFields);
+BENCHMARK(ParseNumberFields);
 
 void StrtodFields(benchmark::State& state)
 {

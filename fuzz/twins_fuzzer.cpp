@@ -4,11 +4,10 @@
 // by ORBSUM_TWIN_LINE, _NUMBER, _FIXED or _POWER:
 // - line: readLine against readLinePlain, line after line, over the input
 //   as a file, and the two buffers, results and end states after each;
-// - number: parseNumber against parseNumberPlain, for the input as a field
-//   (up to 80 characters and the terminator), bit for bit; then
-//   parseNumberInColumns against the plain reading, the first byte giving
-//   the field's width and point, the second its place, the rest the field,
-//   and a canonical field's characters against the text of its value;
+// - number: parseNumber against parseNumberPlain, bit for bit, the first
+//   byte giving the field's width and decimals, the second its place, the
+//   rest the field; and a canonical field's characters against the plain
+//   text of its value;
 // - fixed: putFixed against putFixedPlain, for the first eight bytes as a
 //   finite double, the ninth as the count of decimals (0 to 18) and the
 //   tenth as the width (0 to 12);
@@ -88,34 +87,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #if defined(ORBSUM_TWIN_LINE)
     compareLines(data, size);
 #elif defined(ORBSUM_TWIN_NUMBER)
+    if (size < 2)
+        return 0;
+    const std::size_t width = 1 + data[0] % 16;
+    const int decimals = static_cast<int>((data[0] / 16) % width);
+    const std::size_t start = data[1] % (kLineBufferSize - 16);
     LineBuffer line{};
-    std::memcpy(line.data(), data, size < kLineBufferSize - 1 ? size : kLineBufferSize - 1);
-    const double fast = parseNumber(line, 0);
-    const double plain = parseNumberPlain(line, 0);
+    std::memcpy(line.data() + start, data + 2, std::min(size - 2, width));
+    FieldText text{};
+    const double fast = parseNumber(line, {start, width, decimals}, text);
+    const double plain = parseNumberPlain(line, start);
     if (std::memcmp(&fast, &plain, sizeof fast) != 0)
         differ("a field's number");
-    // The same input as a field of known columns: its first character gives
-    // the width and the point, the rest the field at a place of its own.
-    if (size >= 2) {
-        const std::size_t width = 1 + data[0] % 16;
-        const std::size_t point = (data[0] / 16) % (width + 1);
-        const std::size_t start = data[1] % (kLineBufferSize - 16);
-        LineBuffer columns{};
-        std::memcpy(columns.data() + start, data + 2, std::min(size - 2, width));
-        FieldText text{};
-        const double fastColumns = parseNumberInColumns(columns, start, width, point, text);
-        const double plainColumns = parseNumberPlain(columns, start);
-        if (std::memcmp(&fastColumns, &plainColumns, sizeof fastColumns) != 0)
-            differ("a field's number in its columns");
-        // A canonical field, as it stands, against the text of its value.
-        if (text.canonical) {
-            char plainText[128];
-            const int decimals = point < width ? static_cast<int>(width - point - 1) : 0;
-            const char* const end = putFixedPlain(plainText, plainColumns, width, decimals);
-            if (end - plainText != static_cast<std::ptrdiff_t>(width) ||
-                std::memcmp(plainText, text.chars.data(), width) != 0)
-                differ("a canonical field's characters");
-        }
+    // A canonical field, as it stands, against the text of its value.
+    if (text.canonical) {
+        char plainText[128];
+        const char* const end = putFixedPlain(plainText, plain, width, decimals);
+        if (end - plainText != static_cast<std::ptrdiff_t>(width) ||
+            std::memcmp(plainText, text.chars.data(), width) != 0)
+            differ("a canonical field's characters");
     }
 #elif defined(ORBSUM_TWIN_FIXED)
     if (size < 10)

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,16 @@
 namespace {
 
 std::string text(const Word& word) { return word.data(); }
+
+// The record hands a floating-point condition to the handler installed;
+// this one ends the test's process with the condition's text, as the run
+// driver's ends the run.
+constexpr int kConditionReported = 3;
+[[noreturn]] void exitWithCondition(const char* condition)
+{
+    (void)std::fputs(condition, stderr);
+    std::exit(kConditionReported);
+}
 
 const char kLine1[] = "1 90123U 23987C   24115.63428571  .00001946  00000-0  10231-3 0   422\n";
 const char kLine2[] = "2 90123  63.4172 118.0935 0123456 271.8840  86.9321 13.87654321 42171\n";
@@ -199,8 +210,9 @@ TEST(CutElementsDeathTest, StopsWhenTheEccentricityUnderflows)
 {
     ElementRecord record{};
     LineBuffer line = lineHolding(withColumns(kLine2, 27, "1e-305 "));
-    EXPECT_EXIT(cutElements(line, record), testing::ExitedWithCode(3),
-                "^Floating point error: Underflow\\.$");
+    setFloatingPointFailure(exitWithCondition);
+    EXPECT_EXIT(cutElements(line, record), testing::ExitedWithCode(kConditionReported),
+                "^Underflow\\.$");
 }
 
 struct SizesCase {
@@ -278,14 +290,14 @@ TEST(DeriveSizesDeathTest, StopsTheRunOnAFloatingPointCondition)
 {
     // clang-format off
     const FailureCase cases[] = {
-        { 0.0,      0.0, "^Floating point error: Singularity \\(or div by zero\\)\\.$"},
-        {-0.0,      0.0, "^Floating point error: Singularity \\(or div by zero\\)\\.$"},
-        { 1e-150,   0.0, "^Floating point error: Overflow\\.$"},
-        { 6.47e-148, 0.0, "^Floating point error: Overflow\\.$"},
-        { 1e161,    0.0, "^Floating point error: Underflow\\.$"},
-        { 5.83e160, 0.0, "^Floating point error: Underflow\\.$"},
+        { 0.0,      0.0, "^Singularity \\(or div by zero\\)\\.$"},
+        {-0.0,      0.0, "^Singularity \\(or div by zero\\)\\.$"},
+        { 1e-150,   0.0, "^Overflow\\.$"},
+        { 6.47e-148, 0.0, "^Overflow\\.$"},
+        { 1e161,    0.0, "^Underflow\\.$"},
+        { 5.83e160, 0.0, "^Underflow\\.$"},
         // an eccentricity scaled from 1e307 overflows the apogee product
-        { 1e-100,   DBL_MAX * kEccentricityScale, "^Floating point error: Overflow\\.$"},
+        { 1e-100,   DBL_MAX * kEccentricityScale, "^Overflow\\.$"},
     };
     // clang-format on
     for (const FailureCase& c : cases) {
@@ -293,7 +305,8 @@ TEST(DeriveSizesDeathTest, StopsTheRunOnAFloatingPointCondition)
         ElementRecord record{};
         record.meanMotion = c.meanMotion;
         record.eccentricity = c.eccentricity;
-        EXPECT_EXIT(deriveSizes(record), testing::ExitedWithCode(3), c.message);
+        setFloatingPointFailure(exitWithCondition);
+        EXPECT_EXIT(deriveSizes(record), testing::ExitedWithCode(kConditionReported), c.message);
     }
 }
 

@@ -66,17 +66,17 @@ const NumberCase kLenientFields[] = {
 };
 // clang-format on
 
-TEST(ParseNumber, ReadsWhatTheFieldBeginsWith)
+TEST(ParseNumberPlain, ReadsWhatTheFieldBeginsWith)
 {
     for (const NumberCase& c : kLenientFields) {
         SCOPED_TRACE(c.field);
-        EXPECT_EQ(parseNumber(lineHolding(c.field), 0), c.expected);
+        EXPECT_EQ(parseNumberPlain(lineHolding(c.field), 0), c.expected);
     }
 }
 
 // Magnitudes from 1e307 up become the largest double, nonzero ones below
 // 1e-306 become zero; the limits themselves fall on either side as shown.
-TEST(ParseNumber, ReplacesMagnitudesOutOfRange)
+TEST(ParseNumberPlain, ReplacesMagnitudesOutOfRange)
 {
     constexpr double kMax = std::numeric_limits<double>::max();
     // clang-format off
@@ -96,24 +96,24 @@ TEST(ParseNumber, ReplacesMagnitudesOutOfRange)
     // clang-format on
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.field);
-        EXPECT_EQ(parseNumber(lineHolding(c.field), 0), c.expected);
+        EXPECT_EQ(parseNumberPlain(lineHolding(c.field), 0), c.expected);
     }
 }
 
 // The sign comes last: a minus in front of any zero gives negative zero.
-TEST(ParseNumber, KeepsTheSignOfZero)
+TEST(ParseNumberPlain, KeepsTheSignOfZero)
 {
     for (const char* field : {"-", "-.", "-0", "-.00000000", "-inf", "-1e-400", "--5"}) {
         SCOPED_TRACE(field);
-        const double value = parseNumber(lineHolding(field), 0);
+        const double value = parseNumberPlain(lineHolding(field), 0);
         EXPECT_EQ(value, 0.0);
         EXPECT_TRUE(std::signbit(value));
     }
-    EXPECT_FALSE(std::signbit(parseNumber(lineHolding("+0"), 0)));
+    EXPECT_FALSE(std::signbit(parseNumberPlain(lineHolding("+0"), 0)));
 }
 
 // Digit strings whose nearest double only a correct reader finds.
-TEST(ParseNumber, GivesTheNearestDouble)
+TEST(ParseNumberPlain, GivesTheNearestDouble)
 {
     const double justAboveOne = std::nextafter(1.0, 2.0);
     // clang-format off
@@ -132,7 +132,7 @@ TEST(ParseNumber, GivesTheNearestDouble)
     // clang-format on
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.field);
-        EXPECT_EQ(parseNumber(lineHolding(c.field), 0), c.expected);
+        EXPECT_EQ(parseNumberPlain(lineHolding(c.field), 0), c.expected);
     }
 }
 
@@ -140,7 +140,7 @@ TEST(ParseNumber, GivesTheNearestDouble)
 // blanks, a sign, up to ten digits, a point, up to ten more, sometimes an
 // exponent or trailing text. The library's correctly rounded reader agrees
 // on every one of them.
-TEST(ParseNumber, AgreesWithTheLibraryOnRandomFields)
+TEST(ParseNumberPlain, AgreesWithTheLibraryOnRandomFields)
 {
     std::mt19937 random(2026);
     const auto digits = [&random](int most) {
@@ -162,17 +162,16 @@ TEST(ParseNumber, AgreesWithTheLibraryOnRandomFields)
             field += " 7";
         SCOPED_TRACE(field);
         const double expected = std::strtod(field.c_str(), nullptr);
-        ASSERT_EQ(parseNumber(lineHolding(field), 0), expected);
-        ASSERT_EQ(parseNumberPlain(lineHolding(field), 0), expected);  // the twin, the same way
+        ASSERT_EQ(parseNumberPlain(lineHolding(field), 0), expected);
     }
 }
 
-TEST(ParseNumber, StopsAtTheFirstTerminatorAfterTheStart)
+TEST(ParseNumberPlain, StopsAtTheFirstTerminatorAfterTheStart)
 {
     LineBuffer line = lineHolding("  12345678");
     line[5] = '\0';
-    EXPECT_EQ(parseNumber(line, 0), 123.0);
-    EXPECT_EQ(parseNumber(line, 6), 5678.0);
+    EXPECT_EQ(parseNumberPlain(line, 0), 123.0);
+    EXPECT_EQ(parseNumberPlain(line, 6), 5678.0);
 }
 
 // A field of `width` columns at `start`, the terminator behind it as the
@@ -189,83 +188,82 @@ LineBuffer fieldAt(const std::string& field, std::size_t start, std::size_t widt
 struct ColumnsCase {
     const char* field;
     std::size_t width;
-    std::size_t point;
+    int decimals;
     double expected;
     bool canonical;  // on the hosts where the usual shape goes the fast way
 };
 
 // Where the usual shape goes the fast way, and so fields can be canonical.
-constexpr bool kUsualShapeFast = kLittleEndian && kDoubleEvaluation;
+constexpr bool kUsualShapeFast = kDoubleEvaluation;
 
 // The text putFixed writes for `value` in the field's own width and decimals.
-std::string textInWidthOf(double value, std::size_t width, std::size_t point)
+std::string textInWidthOf(double value, std::size_t width, int decimals)
 {
     char text[128];
-    const int decimals = point < width ? static_cast<int>(width - point - 1) : 0;
     const char* const end = putFixedPlain(text, value, width, decimals);
     return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 // The usual shapes of the element lines' fields and the ones that only look
 // like them: a blank or a second sign inside the digits, the point
-// elsewhere, a tab, a comma, an exponent. Each gives what the general
-// reading of the field gives; a canonical one is, as it stands, the text of
+// elsewhere, a tab, a comma, an exponent. Each gives what the plain way
+// reads in the field; a canonical one is, as it stands, the text of
 // its value in its own width.
-TEST(ParseNumberInColumns, ReadsEveryShapeAsTheGeneralReading)
+TEST(ParseNumber, ReadsEveryShapeAsThePlainWay)
 {
     // clang-format off
     const ColumnsCase cases[] = {
-        {" 51.6416",     8, 3, 51.6416, true},
-        {"351.6416",     8, 3, 351.6416, true},
-        {"-51.6416",     8, 3, -51.6416, true},
-        {"+51.6416",     8, 3, 51.6416, false},
-        {"  1.6416",     8, 3, 1.6416, true},
-        {" -1.6416",     8, 3, -1.6416, true},
-        {"   .6416",     8, 3, 0.6416, false},
-        {"  -.6416",     8, 3, -0.6416, false},
-        {"5 1.6416",     8, 3, 5.0, false},       // a blank ends the number
-        {"- 1.6416",     8, 3, -0.0, false},      // a sign with no digit behind it
-        {"-+1.6416",     8, 3, -0.0, false},
-        {" 1-1.6416",    8, 3, 1.0, false},
-        {"  1.64 6",     8, 3, 1.64, false},
-        {"\t 1.6416",    8, 3, 1.6416, false},    // a tab is white space too
-        {" 51,6416",     8, 3, 51.0, false},
-        {" 516.416",     8, 3, 516.416, false},   // the point elsewhere
-        {" 51.64e2",     8, 3, 5164.0, false},
-        {"51.6.416",     8, 3, 51.6, false},
-        {"        ",     8, 3, 0.0, false},
-        {"   .    ",     8, 3, 0.0, false},
-        {"0012345",      7, 7, 12345.0, false},
-        {" 123456",      7, 7, 123456.0, true},
-        {"-012345",      7, 7, -12345.0, false},
-        {"12345 6",      7, 7, 12345.0, false},
-        {"26",           2, 2, 26.0, true},
-        {" 7",           2, 2, 7.0, true},
-        {"7 ",           2, 2, 7.0, false},
-        {"05",           2, 2, 5.0, false},
-        {" 0",           2, 2, 0.0, true},
-        {"-5",           2, 2, -5.0, true},
-        {"5-",           2, 2, 5.0, false},
-        {"-.12345678",  10, 1, -0.12345678, false},
-        {" .12345678",  10, 1, 0.12345678, false},
-        {"-123456789",  10, 1, -123456789.0, false},  // no point where it stands
-        {"354.12345678", 12, 3, 354.12345678, true},
-        {"  1.00000000", 12, 3, 1.0, true},
-        {"15.72125391", 11, 2, 15.72125391, true},
-        {"-0.00000000", 11, 2, -0.0, true},
-        {"051.6416",     8, 3, 51.6416, false},  // a zero in front: " 51.6416" is the text
-        {" 00.6416",     8, 3, 0.6416, false},
-        {"  0.6416",     8, 3, 0.6416, true},
-        {"100.0000",     8, 3, 100.0, true},     // zeros behind the first digit count
-        {" -0.0000",     8, 3, -0.0, true},
-        {"-05",          3, 3, -5.0, false},
-        {"1:",           2, 2, 1.0, false},       // ':' follows '9' but is no digit
-        {":5",           2, 2, 0.0, false},
+        {" 51.6416",     8, 4, 51.6416, true},
+        {"351.6416",     8, 4, 351.6416, true},
+        {"-51.6416",     8, 4, -51.6416, true},
+        {"+51.6416",     8, 4, 51.6416, false},
+        {"  1.6416",     8, 4, 1.6416, true},
+        {" -1.6416",     8, 4, -1.6416, true},
+        {"   .6416",     8, 4, 0.6416, false},
+        {"  -.6416",     8, 4, -0.6416, false},
+        {"5 1.6416",     8, 4, 5.0, false},       // a blank ends the number
+        {"- 1.6416",     8, 4, -0.0, false},      // a sign with no digit behind it
+        {"-+1.6416",     8, 4, -0.0, false},
+        {" 1-1.6416",    8, 4, 1.0, false},
+        {"  1.64 6",     8, 4, 1.64, false},
+        {"\t 1.6416",    8, 4, 1.6416, false},    // a tab is white space too
+        {" 51,6416",     8, 4, 51.0, false},
+        {" 516.416",     8, 4, 516.416, false},   // the point elsewhere
+        {" 51.64e2",     8, 4, 5164.0, false},
+        {"51.6.416",     8, 4, 51.6, false},
+        {"        ",     8, 4, 0.0, false},
+        {"   .    ",     8, 4, 0.0, false},
+        {"0012345",      7, 0, 12345.0, false},
+        {" 123456",      7, 0, 123456.0, true},
+        {"-012345",      7, 0, -12345.0, false},
+        {"12345 6",      7, 0, 12345.0, false},
+        {"26",           2, 0, 26.0, true},
+        {" 7",           2, 0, 7.0, true},
+        {"7 ",           2, 0, 7.0, false},
+        {"05",           2, 0, 5.0, false},
+        {" 0",           2, 0, 0.0, true},
+        {"-5",           2, 0, -5.0, true},
+        {"5-",           2, 0, 5.0, false},
+        {"-.12345678",  10, 8, -0.12345678, false},
+        {" .12345678",  10, 8, 0.12345678, false},
+        {"-123456789",  10, 8, -123456789.0, false},  // no point where it stands
+        {"354.12345678", 12, 8, 354.12345678, true},
+        {"  1.00000000", 12, 8, 1.0, true},
+        {"15.72125391", 11, 8, 15.72125391, true},
+        {"-0.00000000", 11, 8, -0.0, true},
+        {"051.6416",     8, 4, 51.6416, false},  // a zero in front: " 51.6416" is the text
+        {" 00.6416",     8, 4, 0.6416, false},
+        {"  0.6416",     8, 4, 0.6416, true},
+        {"100.0000",     8, 4, 100.0, true},     // zeros behind the first digit count
+        {" -0.0000",     8, 4, -0.0, true},
+        {"-05",          3, 0, -5.0, false},
+        {"1:",           2, 0, 1.0, false},       // ':' follows '9' but is no digit
+        {":5",           2, 0, 0.0, false},
         // Wider than the usual shape, one more digit in front of the point:
-        // the plain reading takes them, and no text is copied.
-        {"-115.6342857", 12, 3, -115.6342857, false},
-        {"1234.567",     8, 3, 1234.567, false},
-        {"123.4567890", 11, 2, 123.456789, false},
+        // the plain way takes them, and no text is copied.
+        {"-115.6342857", 12, 8, -115.6342857, false},
+        {"1234.567",     8, 4, 1234.567, false},
+        {"123.4567890", 11, 8, 123.456789, false},
     };
     // clang-format on
     for (const ColumnsCase& c : cases) {
@@ -273,29 +271,31 @@ TEST(ParseNumberInColumns, ReadsEveryShapeAsTheGeneralReading)
         for (const std::size_t start : {std::size_t{0}, std::size_t{17}, std::size_t{52}}) {
             const LineBuffer line = fieldAt(c.field, start, c.width);
             FieldText text{};
-            const double value = parseNumberInColumns(line, start, c.width, c.point, text);
+            const double value = parseNumber(line, {start, c.width, c.decimals}, text);
             EXPECT_EQ(value, c.expected);
             EXPECT_EQ(std::signbit(value), std::signbit(c.expected));
             EXPECT_EQ(value, parseNumberPlain(line, start));
             EXPECT_EQ(text.canonical, kUsualShapeFast && c.canonical);
             if (text.canonical) {
                 EXPECT_EQ(std::string(text.chars.data(), c.width),
-                          textInWidthOf(value, c.width, c.point));
+                          textInWidthOf(value, c.width, c.decimals));
             }
         }
     }
 }
 
 // Random fields in random layouts, mostly of the usual shape and now and
-// then one character off it, against the plain reading, bit for bit; a
+// then one character off it, against the plain way, bit for bit; a
 // canonical one against the text of its value.
-TEST(ParseNumberInColumns, AgreesWithThePlainReadingOnRandomFields)
+TEST(ParseNumber, AgreesWithThePlainWayOnRandomFields)
 {
     std::mt19937 random(1957);
     const char kOdd[] = " \t-+.e0x\x80";
     for (int i = 0; i < 200000; ++i) {
         const std::size_t width = 1 + random() % 16;
-        const std::size_t point = random() % (width + 1);
+        const int decimals = static_cast<int>(random() % width);
+        const std::size_t point =
+            decimals > 0 ? width - static_cast<std::size_t>(decimals) - 1 : width;
         std::string field(width, '0');
         const std::size_t blanks = random() % (point + 1);
         for (std::size_t k = 0; k < width; ++k)
@@ -310,11 +310,11 @@ TEST(ParseNumberInColumns, AgreesWithThePlainReadingOnRandomFields)
         const std::size_t start = random() % (kLineBufferSize - 16);
         const LineBuffer line = fieldAt(field, start, width);
         FieldText text{};
-        const double fast = parseNumberInColumns(line, start, width, point, text);
+        const double fast = parseNumber(line, {start, width, decimals}, text);
         const double plain = parseNumberPlain(line, start);
         ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " against " << plain;
         if (text.canonical) {
-            ASSERT_EQ(std::string(text.chars.data(), width), textInWidthOf(plain, width, point));
+            ASSERT_EQ(std::string(text.chars.data(), width), textInWidthOf(plain, width, decimals));
         }
     }
 }

@@ -25,19 +25,16 @@ std::string fixedIn(double value, std::size_t width, int decimals, bool plain)
     return std::string(text, static_cast<std::size_t>(end - text));
 }
 
-// formatFixed's text; every case also holds its plain twin to the same text,
-// and putFixed, both ways, to that text with blanks in front in the widths
-// the report uses (the fast way has a form of its own for texts that fill
-// their width exactly).
+// formatFixed's text; every case also holds putFixed, both ways, to that
+// text with blanks in front in the widths the report uses (the fast way
+// writes texts that fill their width exactly, and those one longer).
 std::string fixed(double value, int decimals)
 {
     const FixedText text = formatFixed(value, decimals);
-    const FixedText plain = formatFixedPlain(value, decimals);
     const std::string result(text.chars.data(), text.length);
-    EXPECT_EQ(std::string(plain.chars.data(), plain.length), result)
-        << "plain twin, " << std::hexfloat << value << " with " << decimals;
-    for (const std::size_t width : {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{9},
-                                    std::size_t{10}, std::size_t{11}, std::size_t{12}}) {
+    for (const std::size_t width :
+         {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{9},
+          std::size_t{10}, std::size_t{11}, std::size_t{12}}) {
         const std::string padded =
             std::string(width > result.size() ? width - result.size() : 0, ' ') + result;
         EXPECT_EQ(fixedIn(value, width, decimals, false), padded)

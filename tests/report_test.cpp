@@ -18,8 +18,7 @@ namespace {
 // Every word of up to five characters from the ones that matter (the
 // terminator, a line feed, a blank, a digit, a letter) in every width the
 // report uses: putWord gives the plain twin's text, and writes nothing
-// outside it that counts; so does putCutWord for every word with no line
-// feed.
+// outside it that counts.
 TEST(PutWord, WritesEveryWordAsThePlainTwin)
 {
     const char kAlphabet[] = {'\0', '\n', ' ', '7', 'X'};
@@ -35,12 +34,6 @@ TEST(PutWord, WritesEveryWordAsThePlainTwin)
             ASSERT_EQ(std::string(static_cast<const char*>(fast), fastEnd),
                       std::string(static_cast<const char*>(plain), plainEnd))
                 << "word " << code << " in " << width;
-            if (std::memchr(word.data(), '\n', word.size()) == nullptr) {
-                const char* const cutEnd = putCutWord(fast, word, width);
-                ASSERT_EQ(std::string(static_cast<const char*>(fast), cutEnd),
-                          std::string(static_cast<const char*>(plain), plainEnd))
-                    << "cut word " << code << " in " << width;
-            }
         }
     }
 }

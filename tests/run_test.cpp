@@ -103,7 +103,8 @@ TEST(ReadLine, ReadsTheSameWithMoreToCome)
         {"a tab inside", x16 + "\tAB\r\n", {x16 + "\tAB\n"}},
         {"a zero byte inside", std::string("A\0B\r\n", 5), {"A"}},
         {"a tab before the line end", x16 + "AB\t\n", {x16 + "AB\t\n"}},
-        {"a CR early, 85 characters behind it", "A\r" + x80 + "12345\r\n",
+        {"a CR early, 85 characters behind it",
+         "A\r" + x80 + "12345\r\n",
          {"A" + x80.substr(1), "x12345\n"}},
     };
     for (const LinesCase& c : cases) {

@@ -7,29 +7,18 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr int kExitFloatingPoint = 3;
-
-// Ends the run on a floating-point condition. std::exit writes out and closes
-// every open stream, so the report keeps each line written before this point.
-[[noreturn]] void endRunOnFailure(const char* condition)
-{
-    (void)std::fputs("Floating point error: ", stderr);
-    (void)std::fputs(condition, stderr);  // no line end: scripts compare the exact bytes
-    std::exit(kExitFloatingPoint);
-}
-
-FloatingPointFailure floatingPointFailure = endRunOnFailure;
+FloatingPointFailure floatingPointFailure = nullptr;
 
 [[noreturn]] void failFloatingPoint(const char* condition)
 {
-    floatingPointFailure(condition);
-    std::abort();  // a failure handler that returns is a programming error
+    if (floatingPointFailure != nullptr)
+        floatingPointFailure(condition);
+    std::abort();  // none installed, or one that returned: a programming error
 }
 
 // Every double the record stores passes here. `exactIsNonzero` says the exact
@@ -46,6 +35,12 @@ double checkStored(double stored, bool exactIsNonzero)
     if (stored == 0.0 ? exactIsNonzero : std::fabs(stored) < DBL_MIN)
         failFloatingPoint("Underflow.");  // no subnormal is ever stored
     return stored;
+}
+
+// The terminator on the column right behind the field: its text ends there.
+void closeField(LineBuffer& line, const FieldLayout& field)
+{
+    line[field.start + field.width] = '\0';
 }
 
 }  // namespace
@@ -81,15 +76,12 @@ __attribute__((flatten)) void cutEpoch(LineBuffer& line, ElementRecord& record)
     // that a store has only just changed waits for that store, once.
     line[0] = line[18];
     line[1] = line[19];
-    line[2] = '\0';
-    line[32] = '\0';  // column 33, blank
-    line[43] = '\0';  // column 44, blank
-    record.epochYear =
-        parseNumberInColumns(line, 0, 2, 2, record.texts.epochYear);  // columns 19-20
-    record.epochDay =
-        parseNumberInColumns(line, 20, 12, 3, record.texts.epochDay);  // columns 21-32, days
-    record.drag =
-        parseNumberInColumns(line, 33, 10, 1);  // columns 34-43, revolutions per day per day
+    closeField(line, kEpochYearField);  // position 2, in the catalog number: cut already
+    closeField(line, kEpochDayField);   // column 33, blank
+    closeField(line, kDragField);       // column 44, blank
+    record.epochYear = parseNumber(line, kEpochYearField, record.texts.epochYear);
+    record.epochDay = parseNumber(line, kEpochDayField, record.texts.epochDay);
+    record.drag = parseNumber(line, kDragField, record.texts.drag);
 }
 
 __attribute__((flatten)) void cutElements(LineBuffer& line, ElementRecord& record)
@@ -100,24 +92,20 @@ __attribute__((flatten)) void cutElements(LineBuffer& line, ElementRecord& recor
     std::memcpy(record.epochRevolution.data(), line.data() + 63, 5);  // columns 64-68
     record.epochRevolution[5] = '\0';
     // Every terminator before any field is read, as in cutEpoch.
-    line[16] = '\0';  // column 17, blank
-    line[25] = '\0';  // column 26, blank
-    line[33] = '\0';  // column 34, blank
-    line[42] = '\0';  // column 43, blank
-    line[51] = '\0';  // column 52, blank
-    line[63] = '\0';  // column 64, the revolution number's first, copied out above
-    record.inclination =
-        parseNumberInColumns(line, 8, 8, 3, record.texts.inclination);  // columns 9-16, degrees
-    record.raOfNode =
-        parseNumberInColumns(line, 17, 8, 3, record.texts.raOfNode);  // columns 18-25, degrees
-    const double digits = parseNumberInColumns(line, 26, 7, 7);       // columns 27-33
+    closeField(line, kInclinationField);      // column 17, blank
+    closeField(line, kRaOfNodeField);         // column 26, blank
+    closeField(line, kEccentricityField);     // column 34, blank
+    closeField(line, kArgumentPerigeeField);  // column 43, blank
+    closeField(line, kMeanAnomalyField);      // column 52, blank
+    closeField(line, kMeanMotionField);       // column 64, the revolution number's first: copied
+    record.inclination = parseNumber(line, kInclinationField, record.texts.inclination);
+    record.raOfNode = parseNumber(line, kRaOfNodeField, record.texts.raOfNode);
+    FieldText digitsText{};  // the report prints the scaled value, never these characters
+    const double digits = parseNumber(line, kEccentricityField, digitsText);
     record.eccentricity = checkStored(digits * kEccentricityScale, digits != 0.0);
-    record.argumentPerigee = parseNumberInColumns(
-        line, 34, 8, 3, record.texts.argumentPerigee);  // columns 35-42, degrees
-    record.meanAnomaly =
-        parseNumberInColumns(line, 43, 8, 3, record.texts.meanAnomaly);  // columns 44-51, degrees
-    record.meanMotion = parseNumberInColumns(
-        line, 52, 11, 2, record.texts.meanMotion);  // columns 53-63, revolutions per day
+    record.argumentPerigee = parseNumber(line, kArgumentPerigeeField, record.texts.argumentPerigee);
+    record.meanAnomaly = parseNumber(line, kMeanAnomalyField, record.texts.meanAnomaly);
+    record.meanMotion = parseNumber(line, kMeanMotionField, record.texts.meanMotion);
 }
 
 void deriveSizes(ElementRecord& record)

@@ -7,32 +7,30 @@
 // whatever the columns hold.
 #pragma once
 
-#include <array>
+#include "text.hpp"
+
 #include <cstddef>
 
-// One line of the input: at most 80 characters (its line feed included when
-// it fits) and a terminator. The cuts write terminators into it.
-inline constexpr std::size_t kLineBufferSize = 81;
-using LineBuffer = std::array<char, kLineBufferSize>;
+// The numeric fields' layouts, which the cuts read and the report prints
+// by: the position of each field's first column, its width and its
+// decimals. The epoch year is read where cutEpoch copies it, at the front.
+// clang-format off
+inline constexpr FieldLayout kEpochYearField       = { 0,  2, 0};  // line 1, columns 19-20
+inline constexpr FieldLayout kEpochDayField        = {20, 12, 8};  // line 1, columns 21-32: ddd.dddddddd
+inline constexpr FieldLayout kDragField            = {33, 10, 8};  // line 1, columns 34-43: -.dddddddd
+inline constexpr FieldLayout kInclinationField     = { 8,  8, 4};  // line 2, columns 9-16: ddd.dddd
+inline constexpr FieldLayout kRaOfNodeField        = {17,  8, 4};  // line 2, columns 18-25
+inline constexpr FieldLayout kEccentricityField    = {26,  7, 0};  // line 2, columns 27-33: ddddddd
+inline constexpr FieldLayout kArgumentPerigeeField = {34,  8, 4};  // line 2, columns 35-42
+inline constexpr FieldLayout kMeanAnomalyField     = {43,  8, 4};  // line 2, columns 44-51
+inline constexpr FieldLayout kMeanMotionField      = {52, 11, 8};  // line 2, columns 53-63: dd.dddddddd
+// clang-format on
 
-// A short text of at most 5 characters and its terminator.
-using Word = std::array<char, 6>;
-
-// A numeric field's characters, kept beside its value where the field is
-// canonical: of the usual shape (see parseNumberInColumns), with a digit in
-// front of its point and no zero in front of its first digit but that one.
-// Such a field is, as it stands, the text the report shows for its value in
-// the field's own width and decimals: the report copies it instead of
-// converting the value back. For any other field `canonical` is false.
-struct FieldText {
-    std::array<char, 16> chars;  // from the field's first column; the field's own count
-    bool canonical;
-};
-
-// The characters of the fields the report shows in their own width.
+// The characters of the fields the report prints in their own width.
 struct CutTexts {
     FieldText epochYear;
     FieldText epochDay;
+    FieldText drag;
     FieldText inclination;
     FieldText raOfNode;
     FieldText argumentPerigee;
@@ -69,10 +67,10 @@ inline constexpr double kOneThird = 1.0 / 3.0;
 // Equatorial radius of the Earth; both heights are measured above it.
 inline constexpr double kEarthRadiusKm = 6378.16;
 
-// What a floating-point failure does with its condition text ("Overflow.").
-// The default writes "Floating point error: " and the text to standard error
-// and ends the run with status 3. A harness that runs the record loop in
-// process puts its own here; it must not return.
+// What a floating-point failure does with its condition's text
+// ("Overflow."): the run driver installs the end of the run, and a harness
+// that runs the cuts in process its own. It must not return; with none
+// installed the process aborts.
 using FloatingPointFailure = void (*)(const char* condition);
 void setFloatingPointFailure(FloatingPointFailure failure);
 
@@ -84,13 +82,13 @@ void cutIdentity(LineBuffer& line, ElementRecord& record);
 // overwrites positions 0 to 2, so it must come after cutIdentity.
 void cutEpoch(LineBuffer& line, ElementRecord& record);
 
-// Cuts the remaining elements from element line 2. Ends the run with the
+// Cuts the remaining elements from element line 2. Reports the
 // floating-point failure when the eccentricity product underflows.
 void cutElements(LineBuffer& line, ElementRecord& record);
 
 // Derives the semimajor axis and the two heights from meanMotion and
-// eccentricity. Ends the run with the floating-point failure (status 3) on a
-// zero mean motion, an overflow or an underflow of any stored result.
+// eccentricity. Reports the floating-point failure on a zero mean motion,
+// an overflow or an underflow of any stored result.
 void deriveSizes(ElementRecord& record);
 
 // The first blank-delimited word from position `start`, cut to `maxCount`

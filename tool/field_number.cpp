@@ -3,16 +3,16 @@
 
 #include "numbers.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <cassert>
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -48,8 +48,8 @@ double readDigitsAndExponent(const char* text, const char* end)
 
 // The nearest double to digits x 10^power, for the `count` digits standing
 // from `first` on, with at most one point among them; the caller has kept
-// the value between 1e-306 and 1e307. Kept out of line: it is the rare case.
-__attribute__((noinline)) double readWithLibrary(const char* first, int count, int power)
+// the value between 1e-306 and 1e307.
+double readWithLibrary(const char* first, int count, int power)
 {
     char text[kLineBufferSize + 8];
     char* end = text;
@@ -85,83 +85,9 @@ const unsigned char* takeDigits(const unsigned char* c, std::uint64_t& whole)
     }
 }
 
-// How many of the eight characters, from the first on, are digits. A byte is
-// a digit when its high half is 3 both as it is and with 6 added; a carry
-// out of the addition starts only at a byte that is no digit, and only the
-// bytes behind that one can come out wrong.
-int leadingDigits(std::uint64_t eight)
-{
-    constexpr std::uint64_t kHighHalves = kOnes * 0xF0;
-    const std::uint64_t notDigits = ((eight & kHighHalves) ^ (kOnes * 0x30)) |
-                                    (((eight + kOnes * 0x06) & kHighHalves) ^ (kOnes * 0x30));
-    return notDigits == 0 ? 8 : __builtin_ctzll(notDigits) / 8;
-}
-
-// The value of `count` (0 to 8) digit values, a byte each, the first
-// lowest: moved to the word's top behind zeros, then pairs, fours and the
-// two halves combined.
-std::uint64_t valueOfDigitValues(std::uint64_t values, int count)
-{
-    if (count == 0)
-        return 0;
-    std::uint64_t digits = values << (8 * (8 - count));
-    digits = ((digits * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFULL;
-    digits = ((digits * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFULL;
-    return (digits * (1 + (10000ULL << 32))) >> 32;
-}
-
-// The value of the first `count` (0 to 8) digit characters of the word. A
-// borrow from a byte behind the digits only runs on into later bytes, which
-// the shift drops.
-std::uint64_t valueOfDigits(std::uint64_t eight, int count)
-{
-    return valueOfDigitValues(eight - kOnes * '0', count);
-}
-
-// The common field, with 17 characters readable from `c`: at most seven
-// digits, then perhaps a point and at most eight digits, and no exponent.
-// Such a number is below 2^53 in units of its last digit, so one division by
-// an exact power of ten gives the nearest double. False for anything else,
-// which the general reading takes.
-bool readCommonNumber(const unsigned char* c, double& value)
-{
-    std::uint64_t integer = 0;
-    std::memcpy(&integer, c, 8);
-    const int integerCount = leadingDigits(integer);
-    if (integerCount == 8)
-        return false;
-    const unsigned char* after = c + integerCount;
-    int fractionCount = 0;
-    std::uint64_t whole = 0;
-    if (*after == '.') {
-        std::uint64_t fraction = 0;
-        std::memcpy(&fraction, after + 1, 8);
-        fractionCount = leadingDigits(fraction);
-        after += 1 + fractionCount;
-        if (integerCount + fractionCount <= 8) {
-            // Both fit in one word: the fraction's digits go on behind the
-            // integer's, in place of the point and what follows it.
-            const std::uint64_t integerDigits = integer & ((1ULL << (8 * integerCount)) - 1);
-            whole = valueOfDigits(integerDigits | (fraction << (8 * integerCount)),
-                                  integerCount + fractionCount);
-        } else {
-            whole = valueOfDigits(integer, integerCount) * kPowersOfTen[fractionCount] +
-                    valueOfDigits(fraction, fractionCount);
-        }
-    } else {
-        whole = valueOfDigits(integer, integerCount);
-    }
-    // Behind the digits: no exponent, and no ninth fraction digit (the only
-    // digit that can stand there: leadingDigits stopped at a non-digit).
-    if ((*after | 0x20) == 'e' || (fractionCount == 8 && isDigit(*after)))
-        return false;
-    value = static_cast<double>(static_cast<std::int64_t>(whole)) /
-            kExactPowersOfTen[fractionCount];  // both exact
-    return true;
-}
-
-// Everything else: any count of digits, an exponent, magnitudes out of range.
-__attribute__((noinline)) double readNumber(const unsigned char* c)
+// The number from `c` on, white space and sign already taken: any count of
+// digits, an exponent, magnitudes out of range.
+double readNumber(const unsigned char* c)
 {
     // The significant digits: value = 0.d1d2d3... x 10^magnitude, the digits
     // standing from `first` on, with at most one point among them.
@@ -216,101 +142,33 @@ __attribute__((noinline)) double readNumber(const unsigned char* c)
     return value;
 }
 
-// The field from its first character on: white space, a sign, and the
-// number, the common shape the fast way where it is exact and kFast allows.
-template <bool kFast>
-double readField(const LineBuffer& line, std::size_t start)
-{
-    assert(std::memchr(line.data() + start, '\0', line.size() - start) != nullptr);
-    const auto* c = reinterpret_cast<const unsigned char*>(line.data()) + start;
-    const auto* const end = reinterpret_cast<const unsigned char*>(line.data()) + line.size();
-    while (isWhite(*c))
-        ++c;
-    bool negative = false;
-    if (*c == '+' || *c == '-') {
-        negative = *c == '-';
-        ++c;
-    }
-
-    double value = 0.0;
-    const bool common =
-        kFast && kDoubleEvaluation && kLittleEndian && end - c >= 17 && readCommonNumber(c, value);
-    if (!common)
-        value = readNumber(c);
-    return negative ? -value : value;
-}
-
-// Which of sixteen characters are digits, blanks and zeros: bit i
-// stands for the character at c + i. And the digits' values, a byte each,
-// zero in place of every character that is no digit.
-struct CharacterClasses {
-    unsigned digits;
-    unsigned blanks;
-    unsigned zeros;
-#if defined(__SSE2__)
-    __m128i values;
-#else
-    std::uint64_t firstValues;   // characters 0 to 7
-    std::uint64_t secondValues;  // characters 8 to 15
-#endif
+// A field's shape, from one look at its columns.
+struct FieldShape {
+    // Blanks, perhaps a minus sign as the last of them, then digits to the
+    // field's end but for the point where the layout has it. The plain way
+    // takes exactly the digits and the sign of such a field.
+    bool usual;
+    bool negative;
+    bool canonical;       // see FieldText
+    std::uint64_t whole;  // every digit of a usual field: its number in units of the last decimal
 };
 
-#if !defined(__SSE2__)
-// The top bits of the bytes as a bit each, the first byte lowest.
-unsigned bitsOf(std::uint64_t topBits)
+// Where the layout puts the point; the width when it has none.
+constexpr std::size_t pointOf(const FieldLayout& field)
 {
-    return static_cast<unsigned>(((topBits >> 7) * 0x0102040810204080ULL) >> 56);
+    return field.decimals > 0 ? field.width - static_cast<std::size_t>(field.decimals) - 1
+                              : field.width;
 }
 
-// The top bit of each digit byte: x = c ^ '0' is the digit's value where c
-// is one, and a byte is one where x is at most 9 (as in zeroBytes, with
-// 0x76 in place of 0x7F).
-std::uint64_t digitBytes(std::uint64_t word)
-{
-    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-    const std::uint64_t x = word ^ (kOnes * '0');
-    return ~(((x & kLow7) + kOnes * 0x76) | x) & (kOnes * 0x80);
-}
-
-// The digits' values of the word, zeros elsewhere.
-std::uint64_t digitValues(std::uint64_t word, std::uint64_t digitTops)
-{
-    return (word ^ (kOnes * '0')) & ((digitTops >> 7) * 0xFF);
-}
-#endif
-
-CharacterClasses classify(const unsigned char* c)
-{
+// The host's side of the fast way, the one place it differs: with SSE2
+// (every x86-64 has it) the sixteen characters are classified at once and
+// the digits summed with their weights; elsewhere a loop over the columns.
 #if defined(__SSE2__)
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-    const __m128i values = _mm_sub_epi8(chars, _mm_set1_epi8('0'));
-    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
-    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-    return {mask(digits), mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))),
-            mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0'))), _mm_and_si128(values, digits)};
-#else
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
-    std::memcpy(&first, c, 8);
-    std::memcpy(&second, c + 8, 8);
-    const std::uint64_t firstDigits = digitBytes(first);
-    const std::uint64_t secondDigits = digitBytes(second);
-    const auto both = [](std::uint64_t f, std::uint64_t s) { return bitsOf(f) | (bitsOf(s) << 8); };
-    const auto equal = [](std::uint64_t word, char ch) {
-        return zeroBytes(word ^ (kOnes * static_cast<unsigned char>(ch)));
-    };
-    return {both(firstDigits, secondDigits), both(equal(first, ' '), equal(second, ' ')),
-            both(equal(first, '0'), equal(second, '0')), digitValues(first, firstDigits),
-            digitValues(second, secondDigits)};
-#endif
-}
-
-#if defined(__SSE2__)
-// The whole number of a field's digits by weighted sums of its sixteen digit
-// values (pmaddwd): first every digit times its place within its group of
-// four characters, the groups' sums, then the groups two by two, the last
-// step in 64 bits. The weights come from the layout alone: one table entry
-// for each width and point.
+// The weights of the digits by the place each holds within the field's
+// groups of four characters, then of the groups two by two: with them the
+// whole number comes from three weighted sums (pmaddwd) and one product.
+// They depend only on the layout: one table entry for each width and count
+// of decimals, built by the compiler.
 struct DigitWeights {
     alignas(16) std::int16_t places[16];  // 10^k within its group; 0 for the point and behind
     alignas(16) std::int16_t pairs[8];  // {10^digits of group 1, 1, 10^digits of group 3, 1} twice
@@ -325,16 +183,16 @@ constexpr std::int16_t smallPower(int exponent)
     return power;
 }
 
-constexpr DigitWeights makeWeights(int width, int point)
+constexpr DigitWeights makeWeights(const FieldLayout& field)
 {
     DigitWeights weights{};
     int digitsOf[4] = {};
-    const auto isDigitPlace = [&](int i) { return i < width && i != point; };
-    for (int i = 0; i < 16; ++i) {
+    const auto isDigitPlace = [&](std::size_t i) { return i < field.width && i != pointOf(field); };
+    for (std::size_t i = 0; i < 16; ++i) {
         if (!isDigitPlace(i))
             continue;    // weight 0: no digit of the number
         int behind = 0;  // digits behind this one in its group
-        for (int j = i + 1; j % 4 != 0; ++j)
+        for (std::size_t j = i + 1; j % 4 != 0; ++j)
             behind += isDigitPlace(j) ? 1 : 0;
         weights.places[i] = smallPower(behind);
         ++digitsOf[i / 4];
@@ -350,159 +208,138 @@ constexpr DigitWeights makeWeights(int width, int point)
 }
 
 struct WeightTable {
-    DigitWeights layouts[17][17];  // [width][point]
+    DigitWeights layouts[17][16];  // [width][decimals]
 };
 
 constexpr WeightTable makeWeightTable()
 {
     WeightTable table{};
-    for (int width = 0; width <= 16; ++width)
-        for (int point = 0; point <= width; ++point)
-            table.layouts[width][point] = makeWeights(width, point);
+    for (std::size_t width = 1; width <= 16; ++width)
+        for (int decimals = 0; static_cast<std::size_t>(decimals) < width; ++decimals)
+            table.layouts[width][decimals] = makeWeights({0, width, decimals});
     return table;
 }
 
 constexpr WeightTable kDigitWeights = makeWeightTable();
 
-// Every product fits: a place sum is at most 9 x 1000 + 9 x 100, a group's
-// at most 9999, and a pair of groups at most 9999 x 10^4 + 9999.
-std::uint64_t wholeOfDigits(const CharacterClasses& classes, int width, int point)
+// Which columns hold digits, blanks and zeros (bit i for column i), then
+// the shape from those: the columns in front of the digits (front) must be
+// a run from the first on (so front + 1 is the first digit's bit), all
+// blanks but for a minus sign as the last. The digits' whole number: every
+// product fits, as a place sum is at most 9 x 1000 + 9 x 100, a group's at
+// most 9999, and a pair of groups at most 9999 x 10^4 + 9999.
+FieldShape shapeOf(const unsigned char* c, const FieldLayout& field)
 {
-    const DigitWeights& weights = kDigitWeights.layouts[width][point];
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    const __m128i values = _mm_sub_epi8(chars, _mm_set1_epi8('0'));
+    const __m128i digitBytes = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    const unsigned digits = mask(digitBytes);
+    const unsigned blanks = mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' ')));
+    const unsigned zeros = mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0')));
+
+    const std::size_t point = pointOf(field);
+    const unsigned columns = (1U << field.width) - 1;
+    const unsigned pointBit = field.decimals > 0 ? 1U << point : 0;
+    const unsigned front = columns & ~digits & ~pointBit;
+    const unsigned notBlank = front & ~blanks;
+    const bool negative = notBlank != 0;
+    const bool usual =
+        (front & (front + 1)) == 0 && (pointBit == 0 || c[point] == '.') &&
+        (!negative || (notBlank == (front + 1) >> 1 && c[__builtin_ctz(notBlank)] == '-'));
+    // Canonical: the ones digit is there, and no zero comes first but it.
+    const unsigned onesBit = point > 0 ? 1U << (point - 1) : 0;
+    const bool canonical = (digits & onesBit) != 0 && (zeros & (front + 1) & (onesBit - 1)) == 0;
+
     const auto load = [](const std::int16_t* from) {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
     };
+    const DigitWeights& weights =
+        kDigitWeights.layouts[field.width][static_cast<std::size_t>(field.decimals)];
+    const __m128i digitValues = _mm_and_si128(values, digitBytes);
     const __m128i zero = _mm_setzero_si128();
     const __m128i places = _mm_packs_epi32(
-        _mm_madd_epi16(_mm_unpacklo_epi8(classes.values, zero), load(weights.places)),
-        _mm_madd_epi16(_mm_unpackhi_epi8(classes.values, zero), load(weights.places + 8)));
+        _mm_madd_epi16(_mm_unpacklo_epi8(digitValues, zero), load(weights.places)),
+        _mm_madd_epi16(_mm_unpackhi_epi8(digitValues, zero), load(weights.places + 8)));
     const __m128i groups = _mm_madd_epi16(places, _mm_set1_epi16(1));
     const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(groups, groups), load(weights.pairs));
-    const auto front = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs));
-    if (width <= 8)
-        return front;  // the whole field in groups 0 and 1
-    const auto back = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 4)));
-    return front * weights.upper + back;
+    const auto first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs));
+    const auto second = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 4)));
+    // At most eight columns lie in the first two groups: no second pair.
+    const std::uint64_t whole = field.width <= 8 ? first : first * weights.upper + second;
+    return {usual, negative, canonical, whole};
 }
 #else
-// The digit values from character `from` (0 to 15) on, as many as there are
-// up to eight.
-std::uint64_t valuesFrom(const CharacterClasses& classes, int from)
+// Blanks up to the point, perhaps a minus, then a digit in every column but
+// the point's, which must hold the point.
+FieldShape shapeOf(const unsigned char* c, const FieldLayout& field)
 {
-    if (from == 0)
-        return classes.firstValues;
-    if (from >= 8)
-        return classes.secondValues >> (8 * (from - 8));
-    return (classes.firstValues >> (8 * from)) | (classes.secondValues << (64 - 8 * from));
-}
-
-// The whole number of a field's digits from the words of digit values:
-// the digits in front of the point and behind it, joined in one word where
-// they fit. Blanks, signs and the point have the value zero.
-std::uint64_t wholeOfDigits(const CharacterClasses& classes, int width, int point)
-{
-    const int fractionCount = point < width ? width - point - 1 : 0;
-    const std::uint64_t integer =
-        point == 0 ? 0 : classes.firstValues & (~0ULL >> (64 - 8 * point));
-    if (fractionCount == 0)
-        return valueOfDigitValues(integer, point);
-    const std::uint64_t fraction = valuesFrom(classes, point + 1);
-    if (point + fractionCount <= 8)
-        return valueOfDigitValues(integer | (point == 0 ? fraction : fraction << (8 * point)),
-                                  point + fractionCount);
-    return valueOfDigitValues(integer, point) * kPowersOfTen[fractionCount] +
-           valueOfDigitValues(fraction, fractionCount);
+    const std::size_t point = pointOf(field);
+    FieldShape shape{false, false, false, 0};
+    std::size_t i = 0;
+    while (i < point && c[i] == ' ')
+        ++i;
+    if (i < point && c[i] == '-') {
+        shape.negative = true;
+        ++i;
+    }
+    const std::size_t first = i;  // the first digit, or the point
+    for (; i < field.width; ++i) {
+        if (i == point) {
+            if (c[i] != '.')
+                return shape;
+            continue;
+        }
+        const unsigned digit = c[i] - unsigned{'0'};  // wraps below '0': no digit either
+        if (digit > 9)
+            return shape;
+        shape.whole = shape.whole * 10 + digit;
+    }
+    shape.usual = true;
+    // Canonical: the ones digit is there, and no zero comes first but it.
+    shape.canonical = first < point && (c[first] != '0' || first + 1 == point);
+    return shape;
 }
 #endif
 
-// The field of the usual shape (see parseNumberInColumns); false for any
-// other, which the general reading takes. The characters in front of the
-// digits must be blanks, but the last of them may be a minus sign; then every
-// character to the end is a digit but the point. The whole number of all
-// the digits is below 10^16 and so below 2^53: one division by an exact
-// power of ten gives the nearest double.
-__attribute__((always_inline)) inline bool readUsualField(const unsigned char* c, int width,
-                                                          int point, double& value, bool& canonical)
-{
-    const int fractionCount = point < width ? width - point - 1 : 0;
-    if (point > 8 || fractionCount > 8)
-        return false;
-    if (width == 2 && point == 2) {
-        // Two digits, or a blank and a digit (the epoch year): looked at
-        // directly. Anything else of the usual shape ("-5") is classified.
-        const unsigned tens = c[0] - unsigned{'0'};
-        const unsigned ones = c[1] - unsigned{'0'};
-        if (ones <= 9 && (tens <= 9 || c[0] == ' ')) {
-            const unsigned tensValue = tens <= 9 ? tens : 0;
-            value = static_cast<double>(10 * tensValue + ones);
-            canonical = tens != 0;  // no zero in front of the ones digit
-            return true;
-        }
-    }
-    const CharacterClasses classes = classify(c);
-    const unsigned field = (1U << width) - 1;
-    const unsigned pointBit = point < width ? 1U << point : 0;
-    // The characters in front of the digits, which must come first: blanks,
-    // and a minus sign only as the last of them (a plus sign, which element
-    // sets hardly ever hold, goes the general way). With no point every
-    // digit is in front of it, and at least one must be there.
-    const unsigned front = field & ~classes.digits & ~pointBit;
-    const unsigned wrong = (front & (front + 1)) | (fractionCount == 0 && front == field ? 1 : 0);
-    if (wrong != 0 || (pointBit != 0 && c[point] != '.'))
-        return false;
-    // Every character in front a blank, but the last of them may be the
-    // minus sign; only then is a character looked at on its own.
-    const unsigned notBlank = front & ~classes.blanks;
-    const bool negative = notBlank != 0;
-    if (negative && (notBlank != (front + 1) >> 1 || c[__builtin_ctz(notBlank)] != '-'))
-        return false;
-    // Canonical (see FieldText): the ones digit, in front of the point or
-    // last where there is none, and no zero first but that one; and no
-    // point without a decimal behind it, which no text with no decimals has.
-    const unsigned onesBit =
-        point > 0 && (fractionCount > 0 || point == width) ? 1U << (point - 1) : 0;
-    canonical =
-        (classes.digits & onesBit) != 0 && (classes.zeros & (front + 1) & (onesBit - 1)) == 0;
-    const std::uint64_t whole = wholeOfDigits(classes, width, point);
-    value = static_cast<double>(static_cast<std::int64_t>(whole)) /
-            kExactPowersOfTen[fractionCount];  // both exact
-    if (negative)
-        value = -value;
-    return true;
-}
-
 }  // namespace
 
-double parseNumber(const LineBuffer& line, std::size_t start)
+__attribute__((noinline)) double parseNumberPlain(const LineBuffer& line, std::size_t start)
 {
-    return readField<true>(line, start);
+    assert(std::memchr(line.data() + start, '\0', line.size() - start) != nullptr);
+    const auto* c = reinterpret_cast<const unsigned char*>(line.data()) + start;
+    while (isWhite(*c))
+        ++c;
+    bool negative = false;
+    if (*c == '+' || *c == '-') {
+        negative = *c == '-';
+        ++c;
+    }
+    const double value = readNumber(c);
+    return negative ? -value : value;  // last: a minus in front of zero gives -0
 }
 
-double parseNumberPlain(const LineBuffer& line, std::size_t start)
+double parseNumber(const LineBuffer& line, const FieldLayout& field, FieldText& text)
 {
-    return readField<false>(line, start);
-}
-
-double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
-                            std::size_t point, FieldText& text)
-{
-    assert(width <= 16 && point <= width && start + 16 <= line.size() &&
-           start + width < line.size());
-    assert(line[start + width] == '\0');
-    std::memcpy(text.chars.data(), line.data() + start, text.chars.size());
-    double value = 0.0;
-    bool canonical = false;
-    const bool usual =
-        kDoubleEvaluation && kLittleEndian &&
-        readUsualField(reinterpret_cast<const unsigned char*>(line.data()) + start,
-                       static_cast<int>(width), static_cast<int>(point), value, canonical);
-    text.canonical = usual && canonical;
-    return usual ? value : readField<true>(line, start);
-}
-
-double parseNumberInColumns(const LineBuffer& line, std::size_t start, std::size_t width,
-                            std::size_t point)
-{
-    FieldText unused{};
-    return parseNumberInColumns(line, start, width, point, unused);
+    assert(field.width >= 1 && field.width <= 16 && field.decimals >= 0 &&
+           static_cast<std::size_t>(field.decimals) < field.width &&
+           field.start + 16 <= line.size() && line[field.start + field.width] == '\0');
+    std::memcpy(text.chars.data(), line.data() + field.start, text.chars.size());
+    const FieldShape shape =
+        shapeOf(reinterpret_cast<const unsigned char*>(line.data()) + field.start, field);
+    // Exact: the whole number of at most 15 digits is below 2^53 and so a
+    // double, 10^decimals is one too, and one division rounds once, to the
+    // double nearest the field's number, which the plain way gives. So is
+    // the canonical claim: that double lies within whole x 2^-53 of the
+    // field's number, far less than the half a unit of its last decimal
+    // that could change the report's text of it.
+    const std::size_t digitColumns = field.width - (field.decimals > 0 ? 1 : 0);
+    if (kDoubleEvaluation && shape.usual && digitColumns <= 15) {
+        text.canonical = shape.canonical;
+        const double value = static_cast<double>(static_cast<std::int64_t>(shape.whole)) /
+                             kExactPowersOfTen[field.decimals];
+        return shape.negative ? -value : value;
+    }
+    text.canonical = false;
+    return parseNumberPlain(line, field.start);
 }

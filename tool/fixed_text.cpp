@@ -22,6 +22,9 @@ double powerOfTen(int exponent) { return kExactPowersOfTen[exponent]; }
 constexpr int kMaxDigits = 18;              // significant digits in any text
 constexpr double kExponentFormFrom = 1e18;  // exact as a double
 
+// ------------------------------------------------------------ the plain way
+// Exact integer arithmetic on the double's significand and exponent.
+
 // A finite positive double as significand x 2^exponent.
 struct Binary {
     std::uint64_t significand;  // below 2^53
@@ -128,25 +131,6 @@ int decimalsShown(double magnitude, int decimals)
     return kMaxDigits - digitsBeforePoint;
 }
 
-// The common case in double arithmetic: s = |x| x 10^P, rounded once to a
-// double, gives the same whole number as the exact product p whenever s is
-// below 2^52 and not itself a half. Below 2^52 every half is a double, so no
-// half can lie strictly between p and its nearest double s; and rounding p to
-// 64 bits first cannot reach a half that s, 11 bits coarser, did not. Such a
-// product has at most 16 digits, so all P decimals show. Adding and taking
-// away 2^52 rounds s to a whole number, a half to the even one.
-bool roundsInDoubles(double scaled, std::uint64_t& n)
-{
-    constexpr double kWholeFrom = 4503599627370496.0;  // 2^52
-    if (!kDoubleEvaluation || !(scaled < kWholeFrom))
-        return false;
-    const double whole = (scaled + kWholeFrom) - kWholeFrom;
-    if (std::fabs(whole - scaled) == 0.5)  // exact: the two are close
-        return false;
-    n = static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));  // signed: one instruction
-    return true;
-}
-
 // How many digits the fixed form of n x 10^-shown has: those of n, but at
 // least one in front of the point.
 int placesShown(std::uint64_t n, int shown) { return std::max(digitCount(n), shown + 1); }
@@ -166,209 +150,6 @@ char* writePlaces(std::uint64_t n, int shown, int count, char* out)
         out += shown;
     }
     return out;
-}
-
-// The fast way keeps a text of up to eight characters in a 64-bit word, the
-// first character in the lowest byte, as a little-endian host stores it.
-constexpr std::uint64_t kZeros = kOnes * '0';
-
-// The word's bytes from the `count`-th on (0 to 8), moved to its front.
-std::uint64_t dropBytes(std::uint64_t word, int count)
-{
-    return count >= 8 ? 0 : word >> (8 * count);
-}
-
-// The word's first 8 - `count` bytes moved `count` places back, zeros in front.
-std::uint64_t keepFirst(std::uint64_t word, int count)
-{
-    return count >= 8 ? 0 : word << (8 * count);
-}
-
-// The fast way's digits come four at a time from a table of the four digits
-// of every number below 10^4 (40 KB), the first in the lowest byte.
-struct FourDigitTable {
-    char digits[10000][4];
-};
-
-constexpr FourDigitTable makeFourDigitTable()
-{
-    FourDigitTable table{};
-    for (int n = 0; n < 10000; ++n) {
-        table.digits[n][0] = static_cast<char>('0' + n / 1000);
-        table.digits[n][1] = static_cast<char>('0' + n / 100 % 10);
-        table.digits[n][2] = static_cast<char>('0' + n / 10 % 10);
-        table.digits[n][3] = static_cast<char>('0' + n % 10);
-    }
-    return table;
-}
-
-constexpr FourDigitTable kFourDigits = makeFourDigitTable();
-
-// The text of every whole part below 1000, right-aligned in four
-// characters with blanks in front, and the same with the minus sign in
-// front of the digits (which fits below 1000: "-999").
-struct WholeTable {
-    char positive[1000][4];
-    char negative[1000][4];
-};
-
-constexpr WholeTable makeWholeTable()
-{
-    WholeTable table{};
-    for (int n = 0; n < 1000; ++n) {
-        const int digits = n < 10 ? 1 : n < 100 ? 2 : 3;
-        for (int place = 0; place < 4; ++place) {
-            const int fromEnd = 3 - place;  // 0 for the ones digit
-            char c = ' ';
-            if (fromEnd < digits) {
-                int rest = n;
-                for (int k = 0; k < fromEnd; ++k)
-                    rest /= 10;
-                c = static_cast<char>('0' + rest % 10);
-            }
-            table.positive[n][place] = c;
-            table.negative[n][place] = fromEnd == digits ? '-' : c;
-        }
-    }
-    return table;
-}
-
-constexpr WholeTable kWholes = makeWholeTable();
-
-// The whole part's text from the table, in the first four bytes of a word.
-std::uint64_t wholeText(std::uint32_t whole, bool negative)
-{
-    std::uint32_t chars = 0;
-    std::memcpy(&chars, negative ? kWholes.negative[whole] : kWholes.positive[whole], 4);
-    return chars;
-}
-
-// The four digits of n < 10^4 in the first four bytes of a word.
-std::uint64_t fourDigits(std::uint32_t n)
-{
-    std::uint32_t chars = 0;
-    std::memcpy(&chars, kFourDigits.digits[n], 4);
-    return chars;
-}
-
-// The eight digits of n < 10^8, zeros in front, in one word.
-std::uint64_t eightDigits(std::uint32_t n)
-{
-    const std::uint32_t front = n / 10000;
-    return fourDigits(front) | (fourDigits(n - front * 10000) << 32);
-}
-
-// The whole part's text in front of its point: zeros in front of the ones
-// digit (byte `places` - 1) become blanks, the last of them the minus sign.
-// A negative value has a zero in front to spare.
-std::uint64_t blankZeros(std::uint64_t whole, int places, bool negative)
-{
-    const int zeros = __builtin_ctzll((whole ^ kZeros) | (1ULL << (8 * (places - 1)))) / 8;
-    const std::uint64_t front = (1ULL << (8 * zeros)) - 1;  // the zeros' bytes
-    const std::uint64_t minus = negative ? (std::uint64_t{' ' ^ '-'} << (8 * zeros)) >> 8 : 0;
-    return whole ^ (front & (kOnes * ('0' ^ ' '))) ^ minus;
-}
-
-// The fixed form of n x 10^-decimals, right-aligned in exactly `width`
-// characters, where it fits: `places` digits in front of the point, at most
-// eight, with room for the sign, and n below 10^12. Such a text has its
-// point and every digit at a place fixed by the width and the decimals.
-__attribute__((always_inline)) inline bool fitsWidth(std::uint64_t n, bool negative, int places,
-                                                     int decimals)
-{
-    if (places < 1 || places > 8 || places + decimals > 12)
-        return false;
-    if (negative)
-        return places >= 2 && n < kPowersOfTen[places + decimals - 1];
-    return n < kPowersOfTen[places + decimals];
-}
-
-// That text: the whole part from its digits' word, the point and the
-// decimals each at their place.
-__attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t n, bool negative,
-                                                         int places, int decimals)
-{
-    const int digits = places + decimals;  // 12 at most
-    std::uint64_t text = 0;
-    std::uint64_t fraction = 0;
-    if (places <= 3) {
-        // The whole part below 1000, its text from the table, the decimals
-        // from their own digits.
-        const auto whole = static_cast<std::uint32_t>(n / kPowersOfTen[decimals]);
-        const auto rest = static_cast<std::uint32_t>(n - whole * kPowersOfTen[decimals]);
-        text = dropBytes(wholeText(whole, negative), 4 - places);
-        fraction = decimals <= 4 ? dropBytes(fourDigits(rest), 4 - decimals)
-                                 : dropBytes(eightDigits(rest), 8 - decimals);
-    } else if (places <= 5 && decimals <= 4) {
-        // The whole part below 10^5 (the report's sizes in km): its hundreds
-        // from the table, then its last two digits; below 100 the table alone.
-        const auto whole = static_cast<std::uint32_t>(n / kPowersOfTen[decimals]);
-        const auto rest = static_cast<std::uint32_t>(n - whole * kPowersOfTen[decimals]);
-        const std::uint32_t hundreds = whole / 100;
-        const std::uint32_t lastTwo = whole - hundreds * 100;
-        constexpr std::uint64_t kBlanks = kOnes * ' ';
-        text = hundreds == 0
-                   ? keepFirst(wholeText(lastTwo, negative), places - 4) |
-                         (kBlanks & ~keepFirst(~0ULL, places - 4))
-                   : dropBytes(wholeText(hundreds, negative) | ((fourDigits(lastTwo) >> 16) << 32),
-                               6 - places);
-        fraction = dropBytes(fourDigits(rest), 4 - decimals);
-    } else {
-        std::uint64_t whole = 0;
-        if (digits <= 8) {
-            const std::uint64_t all = eightDigits(static_cast<std::uint32_t>(n));
-            whole = dropBytes(all, 8 - digits);
-            fraction = dropBytes(all, 8 - decimals);
-        } else {
-            const auto high = static_cast<std::uint32_t>(n / kPowersOfTen[8]);  // below 10^4
-            const std::uint64_t low =
-                eightDigits(static_cast<std::uint32_t>(n - high * kPowersOfTen[8]));
-            whole = dropBytes(fourDigits(high), 12 - digits) | keepFirst(low, digits - 8);
-            fraction = dropBytes(low, 8 - decimals);
-        }
-        text = blankZeros(whole, places, negative);
-    }
-    std::memcpy(at, &text, 8);  // only the first `places` count
-    if (decimals == 0)
-        return at + places;
-    at[places] = '.';
-    std::memcpy(at + places + 1, &fraction, 8);
-    return at + places + 1 + decimals;
-}
-
-// The same text for any length, where it does not fit: n below
-// 10^(8 + decimals) and decimals at most 8, from the sixteen digits of n in
-// two words, the last `decimals` behind the point, the eight in front of
-// them the whole part.
-__attribute__((noinline)) char* writeWords(char* at, std::uint64_t n, bool negative,
-                                           std::size_t width, int decimals)
-{
-    const auto high = static_cast<std::uint32_t>(n / kPowersOfTen[8]);
-    const std::uint64_t lowDigits =
-        eightDigits(static_cast<std::uint32_t>(n - high * kPowersOfTen[8]));
-    const std::uint64_t whole =
-        dropBytes(eightDigits(high), 8 - decimals) | keepFirst(lowDigits, decimals);
-    const int zeros = __builtin_ctzll((whole ^ kZeros) | (1ULL << 56)) / 8;
-    const int sign = negative ? 1 : 0;
-    const int pointAndDecimals = decimals > 0 ? decimals + 1 : 0;
-    int places = std::max(static_cast<int>(width) - pointAndDecimals, 8 - zeros + sign);
-    if (places > 8) {  // blanks, or a minus sign, in front of the word
-        std::memset(at, ' ', 8);
-        at += places - 8;
-        if (negative && zeros == 0)
-            at[-1] = '-';
-        places = 8;
-    }
-    const std::uint64_t text = blankZeros(whole, 8, negative && zeros > 0);
-    const std::uint64_t shown = dropBytes(text, 8 - places);
-    std::memcpy(at, &shown, 8);
-    at += places;
-    if (decimals == 0)
-        return at;
-    *at = '.';
-    const std::uint64_t fraction = dropBytes(lowDigits, 8 - decimals);
-    std::memcpy(at + 1, &fraction, 8);
-    return at + 1 + decimals;
 }
 
 // An integer of up to 1024 bits, least significant 32-bit limb first.
@@ -425,7 +206,8 @@ std::uint64_t divideByPowerOfTen(const Binary& b, int power, bool& inexact)
 char* writeExponent(double magnitude, char* out)
 {
     const Binary b = decompose(magnitude);
-    // E from the binary exponent, then corrected: 19 digits must come out.
+    // E from the decimal logarithm, which may be one off either way near a
+    // power of ten, then corrected: 19 digits must come out.
     int digitsBeforePoint = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
     std::uint64_t nineteen = 0;
     bool inexact = false;
@@ -462,39 +244,161 @@ char* writeExponent(double magnitude, char* out)
     return out;
 }
 
-// Whatever double arithmetic cannot round exactly: products of 2^52 and up,
-// products on a half, the exponent form, and zero where doubles may be
-// evaluated wider. Kept out of line: real reports rarely come here.
-__attribute__((noinline)) char* writeRare(double magnitude, int decimals, char* out)
-{
-    if (magnitude >= kExponentFormFrom)
-        return writeExponent(magnitude, out);
-    if (magnitude == 0.0)
-        return writePlaces(0, decimals, placesShown(0, decimals), out);
-    const int shown = decimalsShown(magnitude, decimals);
-    const std::uint64_t n = scaleAndRound(magnitude, shown);
-    return writePlaces(n, shown, placesShown(n, shown), out);
-}
+}  // namespace
 
-// `value` with `decimals` decimals (see formatFixed), right-aligned in at
-// least `width` characters; never cut. The fast way takes the values whose
-// scaled product double arithmetic rounds exactly, with at most eight
-// decimals and eight digits in front of the point, on little-endian hosts;
-// the plain way, writeRare, takes the rest, and every value when kFast is
-// false.
-template <bool kFast>
-__attribute__((always_inline)) inline char* placeFixed(char* at, double value, std::size_t width,
-                                                       int decimals)
+FixedText formatFixed(double value, int decimals)
 {
     assert(decimals >= 0 && decimals <= kMaxDigits);
     assert(std::isfinite(value));
+    FixedText text;  // only the first `length` characters are set
+    char* out = text.chars.data();
     // The sign follows the sign bit: negative zero and values rounding to
     // zero keep it.
+    if (std::signbit(value))
+        *out++ = '-';
+    const double magnitude = std::fabs(value);
+    if (magnitude >= kExponentFormFrom) {
+        out = writeExponent(magnitude, out);
+    } else if (magnitude == 0.0) {
+        out = writePlaces(0, decimals, placesShown(0, decimals), out);
+    } else {
+        const int shown = decimalsShown(magnitude, decimals);
+        const std::uint64_t n = scaleAndRound(magnitude, shown);
+        out = writePlaces(n, shown, placesShown(n, shown), out);
+    }
+    text.length = static_cast<std::size_t>(out - text.chars.data());
+    return text;
+}
+
+__attribute__((noinline)) char* putFixedPlain(char* at, double value, std::size_t width,
+                                              int decimals)
+{
+    const FixedText text = formatFixed(value, decimals);
+    at = padTo(at, width, text.length);
+    std::memcpy(at, text.chars.data(), 32);  // the text and what follows
+    return at + text.length;
+}
+
+namespace {
+
+// ------------------------------------------------------------ the fast way
+// Double arithmetic where it rounds exactly, and texts built eight
+// characters at a time in a 64-bit word, the first character in the lowest
+// byte, as a little-endian host stores it.
+
+// The common case in double arithmetic: s = |x| x 10^P, rounded once to a
+// double, gives the same whole number as the exact product p whenever s is
+// below 2^52 and not itself a half. Below 2^52 every half is a double, so no
+// half can lie strictly between p and its nearest double s; and rounding p to
+// 64 bits first cannot reach a half that s, 11 bits coarser, did not. Such a
+// product has at most 16 digits, so all P decimals show. Adding and taking
+// away 2^52 rounds s to a whole number, a half to the even one.
+bool roundsInDoubles(double scaled, std::uint64_t& n)
+{
+    constexpr double kWholeFrom = 4503599627370496.0;  // 2^52
+    if (!kDoubleEvaluation || !(scaled < kWholeFrom))
+        return false;
+    const double whole = (scaled + kWholeFrom) - kWholeFrom;
+    if (std::fabs(whole - scaled) == 0.5)  // exact: the two are close
+        return false;
+    n = static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));  // signed: one instruction
+    return true;
+}
+
+constexpr std::uint64_t kZeros = kOnes * '0';
+
+// The word's bytes from the `count`-th on (0 to 8), moved to its front.
+std::uint64_t dropBytes(std::uint64_t word, int count)
+{
+    return count >= 8 ? 0 : word >> (8 * count);
+}
+
+// The fast way's digits come four at a time from a table of the four digits
+// of every number below 10^4 (40 KB), the first in the lowest byte.
+struct FourDigitTable {
+    char digits[10000][4];
+};
+
+constexpr FourDigitTable makeFourDigitTable()
+{
+    FourDigitTable table{};
+    for (int n = 0; n < 10000; ++n) {
+        table.digits[n][0] = static_cast<char>('0' + n / 1000);
+        table.digits[n][1] = static_cast<char>('0' + n / 100 % 10);
+        table.digits[n][2] = static_cast<char>('0' + n / 10 % 10);
+        table.digits[n][3] = static_cast<char>('0' + n % 10);
+    }
+    return table;
+}
+
+constexpr FourDigitTable kFourDigits = makeFourDigitTable();
+
+// The four digits of n < 10^4 in the first four bytes of a word.
+std::uint64_t fourDigits(std::uint32_t n)
+{
+    std::uint32_t chars = 0;
+    std::memcpy(&chars, kFourDigits.digits[n], 4);
+    return chars;
+}
+
+// The eight digits of n < 10^8, zeros in front, in one word.
+std::uint64_t eightDigits(std::uint32_t n)
+{
+    const std::uint32_t front = n / 10000;
+    return fourDigits(front) | (fourDigits(n - front * 10000) << 32);
+}
+
+// The eight digits of a whole part as its text: the zeros in front of its
+// ones digit (the last) become blanks, the last of them the minus sign. A
+// negative value has a zero in front to spare.
+std::uint64_t blankZeros(std::uint64_t digits, bool negative)
+{
+    const int zeros = __builtin_ctzll((digits ^ kZeros) | (1ULL << 56)) / 8;
+    const std::uint64_t front = (1ULL << (8 * zeros)) - 1;  // the zeros' bytes
+    const std::uint64_t minus = negative ? (std::uint64_t{' ' ^ '-'} << (8 * zeros)) >> 8 : 0;
+    return digits ^ (front & (kOnes * ('0' ^ ' '))) ^ minus;
+}
+
+// Whether n x 10^-decimals fits the fast way's text of `places` characters
+// in front of the point: at most eight of them, and one to spare for the
+// minus sign.
+bool fitsWidth(std::uint64_t n, bool negative, int places, int decimals)
+{
+    if (places < 1 || places > 8)
+        return false;
+    if (negative)
+        return places >= 2 && n < kPowersOfTen[places + decimals - 1];
+    return n < kPowersOfTen[places + decimals];
+}
+
+// That text: the whole part's eight digits with the zeros in front of it
+// blanked, cut to its places, then the point and the decimals' digits.
+__attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t n, bool negative,
+                                                         int places, int decimals)
+{
+    const auto whole = static_cast<std::uint32_t>(n / kPowersOfTen[decimals]);  // below 10^8
+    const auto fraction = static_cast<std::uint32_t>(n - whole * kPowersOfTen[decimals]);
+    const std::uint64_t wholeText = dropBytes(blankZeros(eightDigits(whole), negative), 8 - places);
+    std::memcpy(at, &wholeText, 8);  // only the first `places` count
+    if (decimals == 0)
+        return at + places;
+    at[places] = '.';
+    const std::uint64_t fractionText = dropBytes(eightDigits(fraction), 8 - decimals);
+    std::memcpy(at + places + 1, &fractionText, 8);  // only the first `decimals` count
+    return at + places + 1 + decimals;
+}
+
+}  // namespace
+
+// The fast way takes the values whose scaled product double arithmetic
+// rounds exactly and whose text has at most eight places in front of the
+// point and eight decimals, on little-endian hosts; the plain way the rest.
+char* putFixed(char* at, double value, std::size_t width, int decimals)
+{
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
     std::uint64_t n = 0;
-    if (kFast && kLittleEndian && decimals <= 8 &&
-        roundsInDoubles(magnitude * powerOfTen(decimals), n)) {
+    if (kLittleEndian && decimals <= 8 && roundsInDoubles(magnitude * powerOfTen(decimals), n)) {
         const int places = static_cast<int>(width) - (decimals > 0 ? decimals + 1 : 0);
         if (fitsWidth(n, negative, places, decimals))
             return writeInWidth(at, n, negative, places, decimals);
@@ -502,53 +406,6 @@ __attribute__((always_inline)) inline char* placeFixed(char* at, double value, s
         // width (a negative drag, "-0.00001234"): one place more.
         if (negative && fitsWidth(n, negative, places + 1, decimals))
             return writeInWidth(at, n, negative, places + 1, decimals);
-        if (n < kPowersOfTen[8 + decimals])
-            return writeWords(at, n, negative, width, decimals);
     }
-    char rare[64];
-    char* end = rare;
-    if (negative)
-        *end++ = '-';
-    end = writeRare(magnitude, decimals, end);
-    const auto length = static_cast<std::size_t>(end - rare);
-    at = padTo(at, width, length);
-    std::memcpy(at, rare, 32);  // the text and what follows
-    return at + length;
-}
-
-}  // namespace
-
-// Blanks in front of a text of `length` to fill `width`; widths are at most 12.
-char* padTo(char* at, std::size_t width, std::size_t length)
-{
-    if (length >= width)
-        return at;
-    std::memset(at, ' ', 16);
-    return at + (width - length);
-}
-
-char* putFixed(char* at, double value, std::size_t width, int decimals)
-{
-    return placeFixed<true>(at, value, width, decimals);
-}
-
-char* putFixedPlain(char* at, double value, std::size_t width, int decimals)
-{
-    return placeFixed<false>(at, value, width, decimals);
-}
-
-FixedText formatFixed(double value, int decimals)
-{
-    FixedText text;  // only the first `length` characters are set
-    const char* const end = placeFixed<true>(text.chars.data(), value, 0, decimals);
-    text.length = static_cast<std::size_t>(end - text.chars.data());
-    return text;
-}
-
-FixedText formatFixedPlain(double value, int decimals)
-{
-    FixedText text;
-    const char* const end = placeFixed<false>(text.chars.data(), value, 0, decimals);
-    text.length = static_cast<std::size_t>(end - text.chars.data());
-    return text;
+    return putFixedPlain(at, value, width, decimals);
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A number's fixed-point text, as the report prints every number: rounded
 // to nearest with exact halves to even, at most 18 significant digits,
-// right-aligned in a minimum width. Values whose scaled product double
-// arithmetic rounds exactly go a fast way; the rest, and every value on
-// hosts where that is not exact, the plain way. Both give the same text.
+// right-aligned in a minimum width. formatFixed is the definition, in exact
+// integer arithmetic; putFixed writes the common values a fast way and
+// hands every other to it. Both give the same text.
 #pragma once
+
+#include "text.hpp"
 
 #include <array>
 #include <cstddef>
@@ -25,18 +27,12 @@ struct FixedText {
 // then to an integer; the exponent form is the exact decimal rounding.
 FixedText formatFixed(double value, int decimals);
 
-// The same text by the plain way alone: the twin the fast way is held to.
-FixedText formatFixedPlain(double value, int decimals);
-
-// `value` with `decimals` decimals as formatFixed writes it, right-aligned
-// with blanks in front in at least `width` (at most 12) characters, at `at`;
-// returns the end of the text. It may write anything into the 80 characters
-// from `at` on: only those up to the end count, and the caller leaves room.
-char* putFixed(char* at, double value, std::size_t width, int decimals);
-
-// The same text by the plain way alone.
+// formatFixed's text right-aligned with blanks in front in at least `width`
+// (at most 16) characters, at `at`; returns the end of the text. It may
+// write anything into the 80 characters from `at` on: only those up to the
+// end count, and the caller leaves room. The plain way: the twin the fast
+// way is held to.
 char* putFixedPlain(char* at, double value, std::size_t width, int decimals);
 
-// Blanks in front of a text of `length` to fill `width` (at most 12): moves
-// `at` past them. Writes 16 blanks, so the caller leaves room.
-char* padTo(char* at, std::size_t width, std::size_t length);
+// The same text, the common values the fast way.
+char* putFixed(char* at, double value, std::size_t width, int decimals);

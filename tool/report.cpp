@@ -40,16 +40,15 @@ char* putLabel(char* at, const char (&label)[N])
 
 char* putLineEnd(char* at) { return putLabel(at, "\r\n"); }
 
-// A value cut from a field of `width` columns, `decimals` of them behind
-// its point: the field as it stands where it is canonical, which is the
-// value's text in that width, else the text of the value.
-char* putCut(char* at, double value, const FieldText& field, std::size_t width, int decimals)
+// A value cut from a field of `field`'s layout, in the field's own width
+// and decimals: the field as it stands where it is canonical, which is the
+// value's text, else the text of the value.
+char* putCut(char* at, double value, const FieldText& text, const FieldLayout& field)
 {
-    if (!field.canonical)
-        return putFixed(at, value, width, decimals);
-    assert(decimals == 0 || field.chars[width - static_cast<std::size_t>(decimals) - 1] == '.');
-    std::memcpy(at, field.chars.data(), field.chars.size());  // only the field's own count
-    return at + width;
+    if (!text.canonical)
+        return putFixed(at, value, field.width, field.decimals);
+    std::memcpy(at, text.chars.data(), text.chars.size());  // only the field's own count
+    return at + field.width;
 }
 
 }  // namespace
@@ -70,14 +69,10 @@ char* putWordPlain(char* at, const Word& word, std::size_t width)
     return at;
 }
 
-namespace {
-
 // The word as one 64-bit value on a little-endian host: its length is where
 // the first zero byte stands, and the whole of it goes out in one store,
-// unless a line feed is among its characters (looked for where kLineFeeds
-// says one may be).
-template <bool kLineFeeds>
-char* placeWord(char* at, const Word& word, std::size_t width)
+// unless a line feed is among its characters.
+char* putWord(char* at, const Word& word, std::size_t width)
 {
     if (!kLittleEndian)
         return putWordPlain(at, word, width);
@@ -85,24 +80,11 @@ char* placeWord(char* at, const Word& word, std::size_t width)
     std::memcpy(&chars, word.data(), word.size());  // a terminator at 5 at the latest
     const auto length = static_cast<std::size_t>(__builtin_ctzll(zeroBytes(chars)) / 8);
     const std::uint64_t textBytes = (1ULL << (8 * length)) - 1;
-    if (kLineFeeds && (zeroBytes(chars ^ (kOnes * '\n')) & textBytes) != 0)
+    if ((zeroBytes(chars ^ (kOnes * '\n')) & textBytes) != 0)
         return putWordPlain(at, word, width);
     at = padTo(at, width, length);
     std::memcpy(at, &chars, 8);
     return at + length;
-}
-
-}  // namespace
-
-char* putWord(char* at, const Word& word, std::size_t width)
-{
-    return placeWord<true>(at, word, width);
-}
-
-char* putCutWord(char* at, const Word& word, std::size_t width)
-{
-    assert(std::memchr(word.data(), '\n', word.size()) == nullptr);
-    return placeWord<false>(at, word, width);
 }
 
 void writeOut(OutputFile& output)
@@ -128,14 +110,12 @@ void writeHeader(OutputFile& output, const LineBuffer& line)
     finish(output, at);
 }
 
-// Flattened, as writeElements below: both words are written in the line.
-// They were cut by parseWord and hold no white space, no line feed either.
-__attribute__((flatten)) void writeIdentity(OutputFile& output, const ElementRecord& record)
+void writeIdentity(OutputFile& output, const ElementRecord& record)
 {
     char* at = putLabel(cursorOf(output), "Catalog id ");  // no colon, no width
-    at = putLineEnd(putCutWord(at, record.catalogId, 0));
+    at = putLineEnd(putWord(at, record.catalogId, 0));
     at = putLabel(at, "Element set ");
-    at = putLineEnd(putCutWord(at, record.elementSet, 3));
+    at = putLineEnd(putWord(at, record.elementSet, 3));
     finish(output, at);
 }
 
@@ -147,23 +127,23 @@ __attribute__((flatten)) void writeElements(OutputFile& output, const ElementRec
     // the mean motion, the revolution number between the drag and the sizes.
     // Each label goes out with the end of the line before it, in one copy.
     char* at = putLabel(cursorOf(output), "Epoch Year: ");
-    at = putCut(at, record.epochYear, record.texts.epochYear, 2, 0);
+    at = putCut(at, record.epochYear, record.texts.epochYear, kEpochYearField);
     at = putLabel(at, "\r\nEpoch Day: ");
-    at = putCut(at, record.epochDay, record.texts.epochDay, 12, 8);
+    at = putCut(at, record.epochDay, record.texts.epochDay, kEpochDayField);
     at = putLabel(at, "\r\nRA of Node: ");
-    at = putCut(at, record.raOfNode, record.texts.raOfNode, 8, 4);
+    at = putCut(at, record.raOfNode, record.texts.raOfNode, kRaOfNodeField);
     at = putLabel(at, " degrees\r\nInclination: ");
-    at = putCut(at, record.inclination, record.texts.inclination, 8, 4);
+    at = putCut(at, record.inclination, record.texts.inclination, kInclinationField);
     at = putLabel(at, " degrees\r\nEccentricity:  ");  // two blanks, unlike every other label
     at = putFixed(at, record.eccentricity, 9, 7);
     at = putLabel(at, "\r\nArgument Perigee: ");
-    at = putCut(at, record.argumentPerigee, record.texts.argumentPerigee, 8, 4);
+    at = putCut(at, record.argumentPerigee, record.texts.argumentPerigee, kArgumentPerigeeField);
     at = putLabel(at, " degrees\r\nMean Anomaly: ");
-    at = putCut(at, record.meanAnomaly, record.texts.meanAnomaly, 8, 4);
+    at = putCut(at, record.meanAnomaly, record.texts.meanAnomaly, kMeanAnomalyField);
     at = putLabel(at, " degrees\r\nMean Motion: ");
-    at = putCut(at, record.meanMotion, record.texts.meanMotion, 11, 8);
+    at = putCut(at, record.meanMotion, record.texts.meanMotion, kMeanMotionField);
     at = putLabel(at, " revs/day\r\nDrag: ");
-    at = putFixed(at, record.drag, 10, 8);
+    at = putCut(at, record.drag, record.texts.drag, kDragField);
     at = putLabel(at, " revs/day/day\r\nEpoch Revolution: ");
     at = putWord(at, record.epochRevolution, 5);  // a line end in it is written too
     at = putLabel(at, "\r\nSemimajor axis: ");

@@ -42,11 +42,8 @@ char* putWord(char* at, const Word& word, std::size_t width);
 // The same text, character by character: the twin putWord is held to.
 char* putWordPlain(char* at, const Word& word, std::size_t width);
 
-// putWord for a word that holds no line feed, as none that parseWord cuts
-// does: with nothing to look for.
-char* putCutWord(char* at, const Word& word, std::size_t width);
-
 // The thirteen element lines and the empty line that closes the block. A
 // value cut from a canonical field (see FieldText) goes out as the field's
-// own characters, every other value as its fixed-point text (putFixed).
+// own characters, every other value as its fixed-point text (putFixed), in
+// the width and with the decimals of its field's layout.
 void writeElements(OutputFile& output, const ElementRecord& record);

@@ -3,31 +3,46 @@
 
 #include "host.hpp"
 #include "numbers.hpp"
-#include "report.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
 constexpr char kCtrlZ = '\x1a';
 
-// Ends the run at once. std::exit writes out and closes every open stream,
-// so the report keeps each line written before this point.
-[[noreturn]] void endRun(const char* message, int status)
+// The report under way once both files are open: every end of the run
+// writes out what is collected for it.
+OutputFile* reportUnderWay = nullptr;
+
+// Ends the run at once: the message exactly, with no line end (scripts
+// compare the bytes), the report's collected text written out, then
+// std::exit, which writes out and closes every open stream, so the report
+// keeps each line written before this point.
+[[noreturn]] void endRun(std::FILE* stream, const char* message, int status)
 {
-    (void)std::fputs(message, stdout);  // messages carry no line end
+    (void)std::fputs(message, stream);
+    if (reportUnderWay != nullptr)
+        writeOut(*reportUnderWay);
     std::exit(status);
 }
 
+// What the record reports of a floating-point condition ends the run.
+[[noreturn]] void endRunOnFloatingPoint(const char* condition)
+{
+    (void)std::fputs("Floating point error: ", stderr);
+    endRun(stderr, condition, kExitFloatingPoint);
+}
+
 // Takes the next block of the file; false when there is none. A Ctrl-Z has
-// already ended the text, or a read has failed, when no block is taken.
+// already ended the text, or a read has failed, when no block is taken; a
+// failed read leaves no block.
 bool refill(InputFile& input)
 {
     if (input.textEnded || input.failed)
@@ -43,121 +58,86 @@ bool refill(InputFile& input)
     return false;
 }
 
-#if !defined(__SSE2__)
-// Marks the bytes below 0x1B of eight (line feed, CR, Ctrl-Z, the zero byte
-// and the other control characters) with their top bit; the lowest mark is
-// always exact, marks above it may be false.
+// Copies the sixteen characters at `from` to `to` and returns how many
+// ordinary ones lead them: 16 when none is a control byte (below 0x1B: line
+// feed, CR, Ctrl-Z, the zero byte, a tab and the others); else the first
+// control byte and everything behind it go to `to` as zeros. The host's
+// side of the fast way: with SSE2 (every x86-64 has it) the sixteen are
+// looked at at once, elsewhere one by one.
+#if defined(__SSE2__)
+std::size_t copyChunk(char* to, const char* from)
+{
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    // A byte is below 0x1B where it equals its minimum with 0x1A.
+    const __m128i least = _mm_min_epu8(chars, _mm_set1_epi8(kCtrlZ));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(least, chars)));
+    if (marks == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), chars);
+        return 16;
+    }
+    const int found = __builtin_ctz(marks);
+    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i kept =
+        _mm_and_si128(chars, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(found)), places));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), kept);
+    return static_cast<std::size_t>(found);
+}
+#else
+// The top bit of each byte of the word that is below 0x1B, exactly: its low
+// seven bits plus 0x65 reach 0x80 from 0x1B on, with no carry into the next
+// byte, and a byte of 0x80 and up has its top bit already.
 std::uint64_t controlBytes(std::uint64_t eight)
 {
-    return (eight - kOnes * 0x1B) & ~eight & (kOnes * 0x80);
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    return ~(((eight & kLow7) + kOnes * 0x65) | eight) & (kOnes * 0x80);
+}
+
+// How many bytes stand in front of the first marked one, in memory order:
+// the first byte is the lowest of the word on a little-endian host, the
+// highest on a big-endian one.
+std::size_t bytesBefore(std::uint64_t marks)
+{
+    return static_cast<std::size_t>(
+        (kLittleEndian ? __builtin_ctzll(marks) : __builtin_clzll(marks)) / 8);
+}
+
+// Eight bytes at a time.
+std::size_t copyChunk(char* to, const char* from)
+{
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&second, from + 8, 8);
+    std::memcpy(to, from, 16);
+    const std::uint64_t firstMarks = controlBytes(first);
+    const std::uint64_t secondMarks = controlBytes(second);
+    if ((firstMarks | secondMarks) == 0)
+        return 16;
+    const std::size_t found =
+        firstMarks != 0 ? bytesBefore(firstMarks) : 8 + bytesBefore(secondMarks);
+    std::memset(to + found, 0, 16 - found);
+    return found;
 }
 #endif
-
-// Where the first control byte stands among the sixteen at `from`; 16 when
-// there is none. With SSE2 (every x86-64 has it) the sixteen are compared at
-// once: a byte is below 0x1B where it equals its minimum with 0x1A.
-std::size_t firstControl(const char* from)
-{
-#if defined(__SSE2__)
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i least = _mm_min_epu8(chars, _mm_set1_epi8(kCtrlZ));
-    const int marks = _mm_movemask_epi8(_mm_cmpeq_epi8(least, chars));
-    return marks == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(marks)));
-#else
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    std::memcpy(&low, from, 8);
-    std::memcpy(&high, from + 8, 8);
-    const std::uint64_t lowControls = controlBytes(low);
-    const std::uint64_t highControls = controlBytes(high);
-    if (lowControls != 0)
-        return static_cast<std::size_t>(__builtin_ctzll(lowControls) / 8);
-    if (highControls != 0)
-        return static_cast<std::size_t>(8 + __builtin_ctzll(highControls) / 8);
-    return 16;
-#endif
-}
-
-// Copies the ordinary characters in front of the next control byte from the
-// block into the line, sixteen at a time, as far as both have room; returns
-// the new count of stored characters. What is left is taken byte by byte.
-// A control byte in front leaves the line untouched.
-std::size_t copyOrdinary(InputFile& input, LineBuffer& line, std::size_t stored)
-{
-    if (!kLittleEndian)
-        return stored;
-    const char* from = input.block.data() + input.next;
-    const char* const last = input.block.data() + input.end;
-    char* to = line.data() + stored;
-    char* const room = line.data() + kMaxLineLength;
-    while (last - from >= 16 && room - to >= 16) {
-        const std::size_t ordinary = firstControl(from);
-        if (ordinary == 0)
-            break;
-        std::memcpy(to, from, 16);  // only the ordinary ones count
-        from += ordinary;
-        to += ordinary;
-        if (ordinary < 16)
-            break;
-    }
-    input.next = static_cast<std::size_t>(from - input.block.data());
-    return static_cast<std::size_t>(to - line.data());
-}
-
-#if defined(__SSE2__)
-// Masks that keep the first k (0 to 15) of sixteen characters.
-struct KeepMasks {
-    alignas(16) unsigned char keep[16][16];
-};
-
-constexpr KeepMasks makeKeepMasks()
-{
-    KeepMasks masks{};
-    for (int k = 0; k < 16; ++k)
-        for (int i = 0; i < k; ++i)
-            masks.keep[k][i] = 0xFF;
-    return masks;
-}
-
-constexpr KeepMasks kKeepMasks = makeKeepMasks();
-#endif
-
-// Behind the characters read nothing of an earlier line may show: a short
-// line's missing fields are read as blank, not as the last line's. `chunk`,
-// stored at `at`, holds the line's last `found` ordinary characters and
-// what follows them: only those are kept, and the chunks behind it cleared.
-void clearBehind(LineBuffer& line, const char* chunk, std::size_t at, std::size_t found)
-{
-#if defined(__SSE2__)
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    const __m128i kept = _mm_and_si128(
-        chars, _mm_load_si128(reinterpret_cast<const __m128i*>(kKeepMasks.keep[found])));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + at), kept);
-    for (std::size_t clear = at + 16; clear < kMaxLineLength; clear += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + clear), _mm_setzero_si128());
-#else
-    (void)chunk;
-    std::memset(line.data() + at + found, 0, kMaxLineLength - at - found);
-#endif
-}
 
 // The common line, read where the block holds a whole buffer's worth: up to
 // 80 ordinary characters and its CR LF or LF, sixteen at a time with no
-// bounds to check, and the buffer cleared behind them. Returns false, with
-// nothing taken, where anything else comes: an empty line, a line end of
-// another kind, a Ctrl-Z, any other control character.
-__attribute__((always_inline)) inline bool takeCommonLine(InputFile& input, LineBuffer& line)
+// bounds to check, and the buffer cleared behind them: a short line's
+// missing fields are read as blank, not as the last line's. Returns false,
+// with nothing taken, where anything else comes: an empty line, a line end
+// of another kind, a Ctrl-Z, any other control character. A control byte
+// first leaves the line untouched; elsewhere the plain way rewrites all
+// that was stored.
+bool takeCommonLine(InputFile& input, LineBuffer& line)
 {
-    if (input.end - input.next < kLineBufferSize)
+    if (input.end - input.next < kLineBufferSize ||
+        static_cast<unsigned char>(input.block[input.next]) <= kCtrlZ)
         return false;
     const char* const from = input.block.data() + input.next;
     std::size_t at = 0;
     std::size_t found = 16;
     for (; at < kMaxLineLength; at += 16) {
-        found = firstControl(from + at);
-        if (at + found == 0)
-            return false;                              // the line untouched: nothing may come of it
-        std::memcpy(line.data() + at, from + at, 16);  // only the ordinary ones count
+        found = copyChunk(line.data() + at, from + at);
         if (found < 16)
             break;
     }
@@ -172,27 +152,18 @@ __attribute__((always_inline)) inline bool takeCommonLine(InputFile& input, Line
     const std::size_t lineEnd = (end[0] == '\r' && end[1] == '\n') ? 2 : end[0] == '\n' ? 1 : 0;
     if (lineEnd == 0)
         return false;
-    clearBehind(line, from + at, at, found);
+    for (std::size_t clear = at + 16; clear < kMaxLineLength; clear += 16)
+        std::memset(line.data() + clear, 0, 16);
     line[ordinary] = '\n';
     input.next += ordinary + lineEnd;
     return true;
 }
 
-// The report of the run under way, for a run that ends inside the record
-// loop (a floating-point failure): std::exit calls writeOutPending before it
-// closes the streams, so the lines collected so far reach the file.
-OutputFile* pendingOutput = nullptr;
+}  // namespace
 
-void writeOutPending()
-{
-    if (pendingOutput != nullptr)
-        writeOut(*pendingOutput);
-}
-
-// readLine, with the common line and the runs of ordinary characters taken
-// sixteen at a time where kFast allows, or every character one by one.
-template <bool kFast>
-bool readLineWith(InputFile& input, LineBuffer& line)
+// Out of line, as every plain way: the record loop keeps only the fast ways
+// in itself.
+__attribute__((noinline)) bool readLinePlain(InputFile& input, LineBuffer& line)
 {
     if (input.failed)
         return false;
@@ -205,11 +176,6 @@ bool readLineWith(InputFile& input, LineBuffer& line)
             if (stored == 0)
                 return false;  // nothing stored, not even the terminator
             break;
-        }
-        if (kFast) {
-            stored = copyOrdinary(input, line, stored);
-            if (stored == kMaxLineLength || input.next == input.end)
-                continue;
         }
         const char c = input.block[input.next++];
         if (c == '\r')
@@ -229,27 +195,14 @@ bool readLineWith(InputFile& input, LineBuffer& line)
     return !input.failed;
 }
 
-__attribute__((noinline)) bool readLineGeneral(InputFile& input, LineBuffer& line)
-{
-    return readLineWith<true>(input, line);
-}
-
-}  // namespace
-
-// The common line inline and with no registers to save; anything else, and
-// the end of a block, the general way.
 bool readLine(InputFile& input, LineBuffer& line)
 {
-    if (kLittleEndian && !input.failed && takeCommonLine(input, line))
-        return true;
-    return readLineGeneral(input, line);
+    return takeCommonLine(input, line) || readLinePlain(input, line);
 }
-
-bool readLinePlain(InputFile& input, LineBuffer& line) { return readLineWith<false>(input, line); }
 
 // Flattened: where the build optimises across files, the reads, cuts and
 // writers run in the loop itself, with no calls between them but to the
-// rare ways kept out of line.
+// plain ways.
 __attribute__((flatten)) void reportRecords(InputFile& input, OutputFile& output)
 {
     LineBuffer line{};
@@ -276,19 +229,19 @@ __attribute__((flatten)) void reportRecords(InputFile& input, OutputFile& output
 int runOrbsum(int argc, char** argv)
 {
     if (argc < 3)
-        endRun("usage: orbsum input.fil output.fil", kExitUsage);
+        endRun(stdout, "usage: orbsum input.fil output.fil", kExitUsage);
     const char* const inputName = argv[1];
     const char* const outputName = argv[2];  // further arguments are ignored
 
     std::FILE* const input = openForReading(inputName);
     if (input == nullptr || isDirectory(input))
-        endRun("nonexistant file", kExitNoInput);  // keep the spelling: scripts match it
+        endRun(stdout, "nonexistant file", kExitNoInput);  // keep the spelling: scripts match it
     // Opening the input again for writing would empty it before it is read.
     if (isSameRegularFile(input, outputName))
-        endRun("error opening file for write. possible full disk", kExitNoOutput);
+        endRun(stdout, "error opening file for write. possible full disk", kExitNoOutput);
     std::FILE* const output = openForWriting(outputName);
     if (output == nullptr)
-        endRun("error opening file for write. possible full disk", kExitNoOutput);
+        endRun(stdout, "error opening file for write. possible full disk", kExitNoOutput);
     // A refused buffer setting only costs speed.
     (void)std::setvbuf(input, nullptr, _IONBF, 0);   // blocks go straight into InputFile::block
     (void)std::setvbuf(output, nullptr, _IONBF, 0);  // blocks go straight from OutputFile::block
@@ -297,11 +250,11 @@ int runOrbsum(int argc, char** argv)
     static OutputFile out;
     in.file = input;
     out.file = output;
-    pendingOutput = &out;
-    (void)std::atexit(writeOutPending);  // cannot be refused: room for 32 is guaranteed
+    reportUnderWay = &out;
+    setFloatingPointFailure(endRunOnFloatingPoint);
     reportRecords(in, out);
     writeOut(out);
-    pendingOutput = nullptr;
+    reportUnderWay = nullptr;
 
     (void)std::fclose(input);  // nothing was written to it; its outcome does not matter
     // A full disk shows here: any block that could not be written during the
@@ -309,6 +262,6 @@ int runOrbsum(int argc, char** argv)
     const bool lost = std::ferror(output) != 0;
     const bool closed = std::fclose(output) == 0;
     if (in.failed)
-        endRun("error reading input file", kExitNoInput);  // the report so far is kept
+        endRun(stdout, "error reading input file", kExitNoInput);  // the report so far is kept
     return closed && !lost ? kExitNormal : kExitCloseFailed;
 }

@@ -11,11 +11,12 @@
 #include <cstdio>
 
 // clang-format off
-inline constexpr int kExitNormal      = 0;
-inline constexpr int kExitUsage       = 1;    // fewer than two arguments
-inline constexpr int kExitNoInput     = 2;    // input cannot be opened, or a read failed
-inline constexpr int kExitNoOutput    = 3;    // output cannot be opened (or is the input)
-inline constexpr int kExitCloseFailed = 255;  // some of the report could not be written out
+inline constexpr int kExitNormal        = 0;
+inline constexpr int kExitUsage         = 1;    // fewer than two arguments
+inline constexpr int kExitNoInput       = 2;    // input cannot be opened, or a read failed
+inline constexpr int kExitNoOutput      = 3;    // output cannot be opened (or is the input)
+inline constexpr int kExitFloatingPoint = 3;    // a floating-point failure stopped the run
+inline constexpr int kExitCloseFailed   = 255;  // some of the report could not be written out
 // clang-format on
 
 // The input is taken in blocks this large; memory does not grow with the file.
@@ -41,7 +42,7 @@ struct InputFile {
 bool readLine(InputFile& input, LineBuffer& line);
 
 // The same reading, every character one by one: the twin that readLine's
-// copies of sixteen characters at a time are held to.
+// common line, taken sixteen characters at a time, is held to.
 bool readLinePlain(InputFile& input, LineBuffer& line);
 
 // The record loop: reads the input three lines a record and writes each
