@@ -25,8 +25,9 @@
 //     g++ -O2 -ffp-contract=off -std=c++17 -o build/check_power tests/reference/check_power.cpp -lmpfr -lgmp -pthread
 // clang-format on
 // Run; --threads defaults to every core, --first and --last bound k for a
-// short trial (k up to 10^8 takes seconds), the report goes to stdout and a
-// progress line each minute to stderr:
+// short trial (k up to 10^8 takes seconds; both families in full about ten
+// minutes on 15 cores), the report goes to stdout and a progress line each
+// minute to stderr:
 //     build/check_power [--threads N] [--family motions|cubes|both] [--first K] [--last K]
 #include "../../tool/power.cpp"
 
@@ -202,7 +203,7 @@ enum Outcome { kNeighbourAbove, kNeighbourBelow, kKeepsS, kOutcomes };
 
 const char* const kOutcomeNames[kOutcomes] = {"neighbour above s", "neighbour below s", "keeps s"};
 
-constexpr std::size_t kKeptMismatches = 8;  // the first few, by index, for the report
+constexpr std::size_t kKeptMismatches = 8;  // mismatches and examples: the first few, by index
 constexpr int kMaxAnchors = 4;              // examples: the first of each outcome past each
 
 struct Found {
@@ -238,6 +239,7 @@ struct Tally {
     long double fastErrorLow = 0.0L;          // the fast evaluation's, likewise, signed
     long double fastErrorHigh = 0.0L;
     Example examples[kOutcomes][kMaxAnchors];
+    std::vector<Found> firstOfOutcome[kOutcomes];  // for outcomes too rare to be near an anchor
 
     Tally()
     {
@@ -328,6 +330,9 @@ void checkArgument(double q, std::uint64_t index, const Family& family, Tally& t
         ++tally.leftToDecide;
         const Outcome outcome = outcomeOf(fast, s);
         ++tally.left[outcome];
+        if (tally.firstOfOutcome[outcome].size() < kKeptMismatches ||
+            index < tally.firstOfOutcome[outcome].back().index)
+            keepFirst(tally.firstOfOutcome[outcome], {index, q, fast, s});
         for (int a = 0; a < family.anchorCount; ++a) {
             Example& example = tally.examples[outcome][a];
             if (index >= family.anchors[a] && index < example.index)
@@ -354,6 +359,8 @@ void merge(Tally& into, const Tally& from)
         for (int a = 0; a < kMaxAnchors; ++a)
             if (from.examples[o][a].index < into.examples[o][a].index)
                 into.examples[o][a] = from.examples[o][a];
+        for (const Found& f : from.firstOfOutcome[o])
+            keepFirst(into.firstOfOutcome[o], f);
     }
     if (from.nearestDistance < into.nearestDistance ||
         (from.nearestDistance == into.nearestDistance && from.nearestIndex < into.nearestIndex)) {
@@ -397,7 +404,7 @@ void checkMotions(std::uint64_t first, std::uint64_t last, const Family& family,
     }
 }
 
-// Odd m with m^3 < 2^53: m = 2i + 1 for i up to kLastCubeIndex.
+// Odd m with m^3 < 2^53: m = 2i + 1 for i up to lastCubeIndex().
 constexpr std::uint64_t kCubeLimit = 1ULL << 53;
 constexpr std::uint64_t kCubeChunk = 64;  // values of m per chunk
 
@@ -549,28 +556,42 @@ void printExample(double q, Outcome outcome, const char* where)
     const bool agree = powerOneThird(q) == exact.rounded && powerOneThirdPlain(q) == exact.rounded;
     std::printf("    {%a, %a},  // %s; %s; 2^%.1f from a half-way point%s\n", q, exact.rounded,
                 kOutcomeNames[outcome], where, static_cast<double>(std::log2(exact.distance)),
-                agree ? "" : "; powerOneThird DIFFERS");
+                agree ? "" : "; powerOneThird differs");
 }
 
+// For each outcome, the first example past each anchor; where fewer differ
+// (an outcome rarer than the anchors are apart), the first ones of all.
 void printExamples(const Tally& t, const Family& family, bool motions)
 {
-    for (int o = 0; o < kOutcomes; ++o)
-        for (int a = 0; a < family.anchorCount; ++a) {
-            const Example& e = t.examples[o][a];
-            if (e.index == kNoIndex || (a > 0 && e.index == t.examples[o][a - 1].index))
-                continue;  // none found, or the same as for the anchor before
+    for (int o = 0; o < kOutcomes; ++o) {
+        std::vector<Example> rows;
+        const auto add = [&rows](const Example& e) {
+            for (const Example& row : rows)
+                if (row.index == e.index)
+                    return;
+            rows.push_back(e);
+        };
+        for (int a = 0; a < family.anchorCount; ++a)
+            if (t.examples[o][a].index != kNoIndex)
+                add(t.examples[o][a]);
+        for (const Found& f : t.firstOfOutcome[o])
+            if (rows.size() < static_cast<std::size_t>(family.anchorCount))
+                add({f.index, f.q});
+        for (const Example& e : rows) {
             char where[64];
             if (motions)
                 std::snprintf(where, sizeof where, "n = %" PRIu64 ".%08" PRIu64,
                               e.index / kMotionScale, e.index % kMotionScale);
             else
-                std::snprintf(where, sizeof where, "m = %" PRIu64 ", %s",
+                std::snprintf(where, sizeof where, "m = %" PRIu64 ", e = %d, %s",
                               (e.index / 3 / 1024) * 2 + 1,
+                              static_cast<int>((e.index / 3) % 1024) - 512,
                               e.index % 3 == 0   ? "below"
                               : e.index % 3 == 1 ? "at"
                                                  : "above");
             printExample(e.q, static_cast<Outcome>(o), where);
         }
+    }
 }
 
 bool readNumber(const char* text, std::uint64_t& value)
