@@ -34,17 +34,19 @@ constexpr int kWholeDigits = 19;  // as many as always fit in 64 bits
 // program only ever runs in the "C" locale, as it never calls setlocale.
 // The caller keeps the value between 1e-306 and 1e307: no overflow, no
 // underflow, errno untouched.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 double readDigitsAndExponent(const char* text, const char* end)
 {
     double value = 0.0;
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     std::from_chars(text, end, value);
-#else
-    (void)end;  // strtod stops at the terminator behind the exponent
-    value = std::strtod(text, nullptr);
-#endif
     return value;
 }
+#else
+double readDigitsAndExponent(const char* text, const char* /* end */)
+{
+    return std::strtod(text, nullptr);  // stops at the terminator behind the exponent
+}
+#endif
 
 // The nearest double to digits x 10^power, for the `count` digits standing
 // from `first` on, with at most one point among them; the caller has kept
