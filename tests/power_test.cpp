@@ -47,6 +47,32 @@ const PowerCase kNearHalfWayPoints[] = {
     {0x1.7264416a9f88bp+310, 0x1.6ccd45c974573p+103},
     {0x1.681e2abd579b9p+94,  0x1.6965b2c12c55fp+31},
 };
+// Arguments where the fast evaluation's s + w lies on the wrong side of the
+// half-way point, so that the precise decision must take the neighbour of
+// s, above it or below it; and ones where it must keep s. Quotients of mean
+// motions of the usual shape (n in the comment) and of the family m^3 2^3e,
+// found by tests/reference/check_power.cpp: the four below s are all that
+// the 10^10 mean motions hold.
+const PowerCase kWhereTheDecisionTakesTheNeighbour[] = {
+    {0x1.10223567d8a5fp+46, 0x1.492d8cf0bd174p+15},  // above s; n = 1.00377792
+    {0x1.11d9b4d4a7547p+44, 0x1.9f9bc7f7b6043p+14},  // above s; n = 2.00125319
+    {0x1.62a040cf91fa1p+38, 0x1.c50169c09eb75p+12},  // above s; n = 14.06900702
+    {0x1.23cde66b1a63bp+38, 0x1.a87fe06d0946ap+12},  // above s; n = 15.50968169
+    {0x1.0a6a3c9c94p+608,   0x1.9bcffffffffc8p+202},  // above s; 6589^3 2^570
+    {0x1.f8516c0b9d767p-119, 0x1.945500000000bp-40},  // above s; below 103509^3 2^-168
+    {0x1.73014f13cd076p+36, 0x1.21b4042962e91p+12},  // below s; n = 27.50988498
+    {0x1.e327603af3d4ep+35, 0x1.f632ba21ce5dfp+11},  // below s; n = 34.09188498
+    {0x1.3b0f93ba87e49p+35, 0x1.b37d6c3af0d93p+11},  // below s; n = 42.21788777
+    {0x1.f90b38edccc24p+33, 0x1.41128a284de3p+11},   // below s; n = 66.68976351
+};
+const PowerCase kWhereTheDecisionKeepsS[] = {
+    {0x1.109e7ed2c69c7p+46, 0x1.495fa24cdd7ep+15},   // n = 1.00288373
+    {0x1.123062c7bf8f4p+44, 0x1.9fc79cdad455fp+14},  // n = 2.00001715
+    {0x1.6620862c0dd4bp+38, 0x1.c67dcd2e511a6p+12},  // n = 14.00006865
+    {0x1.2429bb13fb1bcp+38, 0x1.a8ac636c9044fp+12},  // n = 15.50015748
+    {0x1.f4p+1017,          0x1.3ffffffffffb6p+339},  // 5^3 2^1011
+    {0x1.c6c9ccad5b7d9p-389, 0x1.86a3000000023p-130},  // above 100003^3 2^-438
+};
 // The ends of the range, and arguments at and around powers of eight, where
 // the cube root is a power of two and the result crosses a binade.
 const PowerCase kEdges[] = {
@@ -81,6 +107,13 @@ TEST(PowerOneThird, RoundsCorrectlyWhereTheLibraryPowDoesNot)
 TEST(PowerOneThird, DecidesNearHalfWayPoints)
 {
     expectPowers(std::begin(kNearHalfWayPoints), std::end(kNearHalfWayPoints));
+}
+
+TEST(PowerOneThird, TakesTheNeighbourWhereTheFastValueLiesAcrossTheHalf)
+{
+    expectPowers(std::begin(kWhereTheDecisionTakesTheNeighbour),
+                 std::end(kWhereTheDecisionTakesTheNeighbour));
+    expectPowers(std::begin(kWhereTheDecisionKeepsS), std::end(kWhereTheDecisionKeepsS));
 }
 
 TEST(PowerOneThird, RoundsCorrectlyAtTheEdges)
@@ -185,6 +218,9 @@ TEST(PowerOneThird, HasTablesThatMpfrConfirms)
     };
     confirm(std::begin(kWhereTheLibraryMisses), std::end(kWhereTheLibraryMisses));
     confirm(std::begin(kNearHalfWayPoints), std::end(kNearHalfWayPoints));
+    confirm(std::begin(kWhereTheDecisionTakesTheNeighbour),
+            std::end(kWhereTheDecisionTakesTheNeighbour));
+    confirm(std::begin(kWhereTheDecisionKeepsS), std::end(kWhereTheDecisionKeepsS));
     confirm(std::begin(kEdges), std::end(kEdges));
 }
 #endif

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// The plain way first, parseNumberPlain, a loop over the characters; then
+// the fast way, parseNumber, which looks at a field's columns once for its
+// shape and reads the usual one by one exact division.
 #include "field_number.hpp"
 
 #include "numbers.hpp"

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+// The plain way first, formatFixed in exact integer arithmetic on the
+// double's significand and exponent; then the fast way, putFixed, in
+// double arithmetic where it rounds exactly and texts built eight
+// characters to a word.
 #include "fixed_text.hpp"
 
 #include "numbers.hpp"

@@ -8,7 +8,8 @@
 
 // q^kOneThird correctly rounded, for every positive normal q. A fast
 // evaluation decides the rounding for all but about one q in 10,000; the
-// precise one decides the rest.
+// precise one decides the rest. Checked against MPFR for every mean motion
+// of the usual shape (see power.cpp).
 double powerOneThird(double q);
 
 // The same result from the precise decision alone, for every q: the plain
