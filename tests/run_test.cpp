@@ -139,23 +139,34 @@ TEST(ReadLine, ReadsAcrossBlocks)
 }
 
 // A file that ends a few bytes into its second block, without a line end:
-// the last line is what those bytes hold, not what the first block left.
+// the last line is what those bytes hold, never what the first block left
+// behind them in the buffer. The last line starts `lead` bytes before the
+// second block, or behind a short line in it.
 TEST(ReadLine, ReadsALastLineAFewBytesIntoTheNextBlock)
 {
-    for (const std::size_t behind : {std::size_t{1}, std::size_t{3}, std::size_t{20}}) {
-        SCOPED_TRACE(behind);
-        std::string bytes;
-        Lines expected;
-        while (bytes.size() + 69 <= kInputBlockSize) {
-            bytes += std::string(67, '7') + "\r\n";
-            expected.push_back(std::string(67, '7') + "\n");
+    for (const std::size_t lead : {std::size_t{0}, std::size_t{55}}) {
+        for (const std::size_t behind :
+             {std::size_t{1}, std::size_t{3}, std::size_t{20}, std::size_t{70}}) {
+            SCOPED_TRACE(testing::Message() << lead << " in front, " << behind << " behind");
+            // Lines of 62 characters and CR LF fill the first block up to
+            // the last line, behind one line that makes them fit.
+            const std::size_t fill = kInputBlockSize - lead;
+            const std::size_t first = fill % 64 < 3 ? fill % 64 + 64 : fill % 64;
+            std::string bytes = std::string(first - 2, '6') + "\r\n";
+            Lines expected{std::string(first - 2, '6') + "\n"};
+            while (bytes.size() < fill) {
+                bytes += std::string(62, '7') + "\r\n";
+                expected.push_back(std::string(62, '7') + "\n");
+            }
+            if (lead == 0) {
+                bytes += "SHORT\r\n";
+                expected.emplace_back("SHORT\n");
+            }
+            const std::string last = std::string(lead, 'A') + std::string(behind, 'Z');
+            for (std::size_t piece = 0; piece < last.size(); piece += 80)
+                expected.push_back(last.substr(piece, 80));  // a longer line in pieces of 80
+            EXPECT_EQ(linesOf(bytes + last), expected);
         }
-        const std::size_t rest = kInputBlockSize - bytes.size();  // the last line's start
-        const std::string last = std::string(rest, 'A') + std::string(behind, 'Z');
-        expected.push_back(last.substr(0, 80));
-        if (last.size() > 80)
-            expected.push_back(last.substr(80));
-        EXPECT_EQ(linesOf(bytes + last), expected);
     }
 }
 
