@@ -53,7 +53,7 @@ const NumberCase kLenientFields[] = {
     {"115.63428571", 115.63428571},
     {"13.87654321", 13.87654321},
     {"0e99999",    0.0},   // zero digits only: zero, whatever the exponent
-    // Around the lengths read a word at a time: seven digits and a point,
+    // Around the lengths of a field: seven digits and a point,
     // eight behind it, and one more of either.
     {"1234567.12345678",  1234567.12345678},
     {"12345678.5",        12345678.5},
