@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: MIT
 # What is installed, and the packages CPack makes of it.
 
+# The WebAssembly build is a module and a page to serve, not a package.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  return()
+endif()
+
 set(CPACK_PACKAGE_NAME orbsum)
 set(CPACK_PACKAGE_VENDOR "orbsum developers")
 set(CPACK_PACKAGE_CONTACT "orbsum developers <orbsum-developers@users.noreply.github.com>")

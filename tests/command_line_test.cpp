@@ -24,6 +24,7 @@ const std::string kProgram = ORBSUM_PROGRAM;
 // with its sysroot for another Linux host's build; empty: run as it is.
 const std::string kLauncher = ORBSUM_LAUNCHER;
 constexpr bool kWindows = ORBSUM_WINDOWS;  // the program under test is orbsum.exe
+constexpr bool kWasi = ORBSUM_WASI;        // the WebAssembly module, through node orbsum.mjs
 
 // Some cases need what only Linux has; on Windows they are skipped and say why.
 #define SKIP_ON_WINDOWS(why)                                                                       \
@@ -283,12 +284,19 @@ TEST_F(CommandLine, RunsInAPipeline)
                                  "set -o pipefail; cat '" + input + "' | " + programInShell() +
                                      "/dev/stdin /dev/stdout | cat > '" + piped + "'"},
                                 dir);
+    if (kWasi) {
+        // The module reaches files by name within the tree Node opens to it,
+        // and a pipe has no name there: /dev/stdin on a pipe cannot be opened.
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(contentOf(piped), kNoInput);
+        return;
+    }
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(contentOf(piped), report);
 }
 
 // A reader that stops early ends orbsum as it ends any writer to a pipe:
-// by SIGPIPE, status 128 + 13 in the shell.
+// by SIGPIPE, status 128 + 13 in the shell; under WASI by status 255.
 TEST_F(CommandLine, StopsWhenThePipeIsClosed)
 {
     SKIP_ON_WINDOWS("SIGPIPE and /dev/stdout");
@@ -297,6 +305,20 @@ TEST_F(CommandLine, StopsWhenThePipeIsClosed)
     while (many.size() < 4 * 1024 * 1024)
         many += record;
     writeFile(input, many);
+    if (kWasi) {
+        // WASI has no signals: the write to the closed pipe fails, and the
+        // lost report shows in the status. The pipe is a named one, as
+        // /dev/stdout on a pipe is out of the module's reach.
+        const std::string fifo = dir + "/fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        const Outcome outcome =
+            run({"bash", "-c",
+                 "head -c 100 < '" + fifo + "' > /dev/null & " + programInShell() + "'" + input +
+                     "' '" + fifo + "'; echo $?; wait"},
+                dir);
+        EXPECT_EQ(outcome.out, "255\n");
+        return;
+    }
     const Outcome outcome =
         run({"bash", "-c",
              programInShell() + "'" + input +

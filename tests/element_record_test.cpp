@@ -21,11 +21,16 @@ std::string text(const Word& word) { return word.data(); }
 // this one ends the test's process with the condition's text, as the run
 // driver's ends the run.
 constexpr int kConditionReported = 3;
-[[noreturn]] void exitWithCondition(const char* condition)
+[[noreturn, maybe_unused]] void exitWithCondition(const char* condition)
 {
     (void)std::fputs(condition, stderr);
     std::exit(kConditionReported);
 }
+
+// A death test starts a process, which a WASI module cannot; there the
+// golden cases check the same conditions end to end.
+[[maybe_unused]] const char kNoDeathTests[] =
+    "no processes under WASI: the golden cases check the floating-point failures end to end";
 
 const char kLine1[] = "1 90123U 23987C   24115.63428571  .00001946  00000-0  10231-3 0   422\n";
 const char kLine2[] = "2 90123  63.4172 118.0935 0123456 271.8840  86.9321 13.87654321 42171\n";
@@ -208,11 +213,15 @@ TEST(CutElements, ScalesTheEccentricityDigits)
 
 TEST(CutElementsDeathTest, StopsWhenTheEccentricityUnderflows)
 {
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << kNoDeathTests;
+#else
     ElementRecord record{};
     LineBuffer line = lineHolding(withColumns(kLine2, 27, "1e-305 "));
     setFloatingPointFailure(exitWithCondition);
     EXPECT_EXIT(cutElements(line, record), testing::ExitedWithCode(kConditionReported),
                 "^Underflow\\.$");
+#endif
 }
 
 struct SizesCase {
@@ -288,6 +297,9 @@ struct FailureCase {
 
 TEST(DeriveSizesDeathTest, StopsTheRunOnAFloatingPointCondition)
 {
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << kNoDeathTests;
+#else
     // clang-format off
     const FailureCase cases[] = {
         { 0.0,      0.0, "^Singularity \\(or div by zero\\)\\.$"},
@@ -308,6 +320,7 @@ TEST(DeriveSizesDeathTest, StopsTheRunOnAFloatingPointCondition)
         setFloatingPointFailure(exitWithCondition);
         EXPECT_EXIT(deriveSizes(record), testing::ExitedWithCode(kConditionReported), c.message);
     }
+#endif
 }
 
 // Just inside the limits nothing fails.

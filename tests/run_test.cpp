@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -294,15 +295,29 @@ TEST(ReadLine, DeliversNothingOnceAReadFails)
     std::fclose(input->file);
 }
 
-std::string contentOf(std::FILE* file)
-{
-    std::string content;
-    std::rewind(file);
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        content.append(chunk, n);
-    return content;
-}
+// A report written into memory (std::tmpfile does not exist under WASI).
+struct MemoryOutput {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::unique_ptr<OutputFile> output = std::make_unique<OutputFile>();
+
+    MemoryOutput() { output->file = open_memstream(&bytes, &size); }
+    ~MemoryOutput()
+    {
+        std::fclose(output->file);
+        std::free(bytes);
+    }
+    MemoryOutput(const MemoryOutput&) = delete;
+    MemoryOutput& operator=(const MemoryOutput&) = delete;
+
+    // What the report holds once its collected text is written out.
+    std::string content()
+    {
+        writeOut(*output);
+        std::fflush(output->file);
+        return std::string(bytes, size);
+    }
+};
 
 const char kRecord[] = "EXAMPLESAT 3\r\n"
                        "1 90123U 23987C   24115.63428571  .00001946  00000-0  10231-3 0   422\r\n"
@@ -316,26 +331,21 @@ TEST(ReportRecords, KeepsWhatWasWrittenBeforeAReadFails)
     FailingSource source{two + "THIRD\r\n1 90123U 239", two.size() + 12};
     auto input = std::make_unique<InputFile>();
     input->file = openFailing(source);
-    auto output = std::make_unique<OutputFile>();
-    output->file = std::tmpfile();
-    reportRecords(*input, *output);
-    writeOut(*output);
+    MemoryOutput memory;
+    reportRecords(*input, *memory.output);
     EXPECT_TRUE(input->failed);
-    const std::string report = contentOf(output->file);
+    const std::string report = memory.content();
     const std::string block = report.substr(0, report.find("\r\n\r\n") + 4);
     EXPECT_EQ(report, block + block + "Satellite: THIRD\r\n");
-    std::fclose(output->file);
     std::fclose(input->file);
 }
 
 TEST(ReportRecords, WritesEveryLineEndAsCrLf)
 {
     MemoryInput memory(std::string(kRecord) + "NAME ONLY\n");
-    auto output = std::make_unique<OutputFile>();
-    output->file = std::tmpfile();
-    reportRecords(*memory.input, *output);
-    writeOut(*output);
-    const std::string report = contentOf(output->file);
+    MemoryOutput written;
+    reportRecords(*memory.input, *written.output);
+    const std::string report = written.content();
     std::size_t lineFeeds = 0;
     for (std::size_t i = 0; i < report.size(); ++i) {
         if (report[i] == '\n') {
@@ -346,7 +356,6 @@ TEST(ReportRecords, WritesEveryLineEndAsCrLf)
     }
     EXPECT_EQ(lineFeeds, 18u);  // 16 lines, the empty line, the second header
     EXPECT_EQ(report.substr(report.size() - 22), "Satellite: NAME ONLY\r\n");
-    std::fclose(output->file);
 }
 
 }  // namespace
