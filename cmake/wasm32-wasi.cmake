@@ -24,6 +24,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # whether it is. They never do: the code is optimised when compiled.
 set(CMAKE_CXX_LINK_EXECUTABLE
     "<CMAKE_CXX_COMPILER> --target=wasm32-wasi <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
-find_program(ORBSUM_NODE node REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${ORBSUM_NODE} --no-warnings
-    ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi_run.mjs)
+# The tests need Node; building the module and the page does not.
+find_program(ORBSUM_NODE node)
+if(ORBSUM_NODE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORBSUM_NODE} --no-warnings
+      ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi_run.mjs)
+endif()
