@@ -115,6 +115,12 @@ export function run(module, args, files) {
         return buffers;
     };
 
+    // The open entry of a descriptor that has a file's bytes behind it.
+    const withFile = (fd) => {
+        const entry = open.get(fd);
+        return entry !== undefined && entry.file !== undefined ? entry : null;
+    };
+
     const imports = {
         args_sizes_get(countPointer, sizePointer) {
             view().setUint32(countPointer, encodedArgs.length, true);
@@ -204,8 +210,8 @@ export function run(module, args, files) {
             return kSuccess;
         },
         fd_read(fd, list, count, readPointer) {
-            const entry = open.get(fd);
-            if (entry === undefined || entry.file === undefined)
+            const entry = withFile(fd);
+            if (entry === null)
                 return kBadDescriptor;
             let read = 0;
             for (const buffer of buffersOf(list, count)) {
@@ -221,8 +227,8 @@ export function run(module, args, files) {
             return kSuccess;
         },
         fd_write(fd, list, count, writtenPointer) {
-            const entry = open.get(fd);
-            if (entry === undefined || entry.file === undefined)
+            const entry = withFile(fd);
+            if (entry === null)
                 return kBadDescriptor;
             let written = 0;
             for (const buffer of buffersOf(list, count)) {
@@ -234,8 +240,8 @@ export function run(module, args, files) {
             return kSuccess;
         },
         fd_seek(fd, offset, whence, positionPointer) {
-            const entry = open.get(fd);
-            if (entry === undefined || entry.file === undefined)
+            const entry = withFile(fd);
+            if (entry === null)
                 return kBadDescriptor;
             const origin = { [kFromStart]: 0, [kFromCurrent]: entry.position, [kFromEnd]: entry.file.length }[whence];
             const position = origin === undefined ? -1 : origin + Number(offset);
