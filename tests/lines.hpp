@@ -2,7 +2,7 @@
 // Line buffers for the unit tests.
 #pragma once
 
-#include "element_record.hpp"
+#include "text.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -3,38 +3,43 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <random>
 #include <string>
 
 namespace {
 
-// Every word of up to five characters from the ones that matter (the
-// terminator, a line feed, a blank, a digit, a letter) in every width the
-// report uses: putWord gives the plain twin's text, and writes nothing
-// outside it that counts.
-TEST(PutWord, WritesEveryWordAsThePlainTwin)
+// A word right-aligned in the report's widths, never cut, a line feed in
+// it (the revolution number is copied as it stands) as CR LF.
+TEST(PutWord, WritesTheWordRightAlignedAndWhole)
 {
-    const char kAlphabet[] = {'\0', '\n', ' ', '7', 'X'};
-    for (int code = 0; code < 5 * 5 * 5 * 5 * 5; ++code) {
+    struct WordCase {
+        const char* word;
+        std::size_t width;
+        const char* expected;
+    };
+    // clang-format off
+    const WordCase cases[] = {
+        {"25544", 0, "25544"},   // the catalog id: no width
+        {"",      0, ""},
+        {"999",   3, "999"},     // the element set
+        {"7",     3, "  7"},
+        {"",      3, "   "},
+        {"12345", 3, "12345"},   // longer than the width: whole
+        {" 4221", 5, " 4221"},   // the revolution number, its blank kept
+        {"42",    5, "   42"},
+        {"12\n",  5, "  12\r\n"},  // the line feed counts as one character of the width
+        {"\n",    5, "    \r\n"},
+        {"1\n2\n3", 0, "1\r\n2\r\n3"},
+        {"X",     12, "           X"},
+    };
+    // clang-format on
+    for (const WordCase& c : cases) {
         Word word{};
-        for (int i = 0, rest = code; i < 5; ++i, rest /= 5)
-            word[static_cast<std::size_t>(i)] = kAlphabet[rest % 5];
-        for (const std::size_t width : {std::size_t{0}, std::size_t{3}, std::size_t{5}}) {
-            char fast[32];
-            char plain[32];
-            const char* const fastEnd = putWord(fast, word, width);
-            const char* const plainEnd = putWordPlain(plain, word, width);
-            ASSERT_EQ(std::string(static_cast<const char*>(fast), fastEnd),
-                      std::string(static_cast<const char*>(plain), plainEnd))
-                << "word " << code << " in " << width;
-        }
+        std::memcpy(word.data(), c.word, std::strlen(c.word));
+        char text[32];
+        const char* const end = putWord(text, word, c.width);
+        EXPECT_EQ(std::string(static_cast<const char*>(text), end), c.expected)
+            << "\"" << c.word << "\" in " << c.width;
     }
 }
 

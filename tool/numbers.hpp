@@ -31,15 +31,6 @@ inline constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
 inline constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;  // a one in every byte
 
-// The top bit of each byte of the word that is zero, exactly: (x & 0x7F) +
-// 0x7F sets a byte's top bit for any low seven bits but zero, without a
-// carry into the next byte; the byte's own top bit adds the rest.
-inline std::uint64_t zeroBytes(std::uint64_t x)
-{
-    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-    return ~(((x & kLow7) + kLow7) | x) & (kOnes * 0x80);
-}
-
 // A product of two 64-bit integers in two 64-bit halves: every host has
 // these, 32-bit ones included, which have no 128-bit integer type.
 struct Wide {

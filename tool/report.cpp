@@ -2,10 +2,8 @@
 #include "report.hpp"
 
 #include "fixed_text.hpp"
-#include "numbers.hpp"
 
 #include <cassert>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -53,8 +51,7 @@ char* putCut(char* at, double value, const FieldText& text, const FieldLayout& f
 
 }  // namespace
 
-// The word the plain way: character by character.
-char* putWordPlain(char* at, const Word& word, std::size_t width)
+char* putWord(char* at, const Word& word, std::size_t width)
 {
     std::size_t length = 0;
     while (length < word.size() && word[length] != '\0')
@@ -67,24 +64,6 @@ char* putWordPlain(char* at, const Word& word, std::size_t width)
             *at++ = word[i];
     }
     return at;
-}
-
-// The word as one 64-bit value on a little-endian host: its length is where
-// the first zero byte stands, and the whole of it goes out in one store,
-// unless a line feed is among its characters.
-char* putWord(char* at, const Word& word, std::size_t width)
-{
-    if (!kLittleEndian)
-        return putWordPlain(at, word, width);
-    std::uint64_t chars = 0;
-    std::memcpy(&chars, word.data(), word.size());  // a terminator at 5 at the latest
-    const auto length = static_cast<std::size_t>(__builtin_ctzll(zeroBytes(chars)) / 8);
-    const std::uint64_t textBytes = (1ULL << (8 * length)) - 1;
-    if ((zeroBytes(chars ^ (kOnes * '\n')) & textBytes) != 0)
-        return putWordPlain(at, word, width);
-    at = padTo(at, width, length);
-    std::memcpy(at, &chars, 8);
-    return at + length;
 }
 
 void writeOut(OutputFile& output)

@@ -39,9 +39,6 @@ void writeIdentity(OutputFile& output, const ElementRecord& record);
 // may write anything into the 24 characters from `at` on.
 char* putWord(char* at, const Word& word, std::size_t width);
 
-// The same text, character by character: the twin putWord is held to.
-char* putWordPlain(char* at, const Word& word, std::size_t width);
-
 // The thirteen element lines and the empty line that closes the block. A
 // value cut from a canonical field (see FieldText) goes out as the field's
 // own characters, every other value as its fixed-point text (putFixed), in
