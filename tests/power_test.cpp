@@ -73,6 +73,15 @@ const PowerCase kWhereTheDecisionKeepsS[] = {
     {0x1.f4p+1017,          0x1.3ffffffffffb6p+339},  // 5^3 2^1011
     {0x1.c6c9ccad5b7d9p-389, 0x1.86a3000000023p-130},  // above 100003^3 2^-438
 };
+// Arguments where the cube root's series to z^3 decides the result: a
+// third term one unit off gives one unit too much at each. Quotients of the
+// mean motions in the comment, and an exact cube.
+const PowerCase kWhereTheSeriesThirdTermDecides[] = {
+    {0x1.11f4e0082635bp+46, 0x1.49e94b78c069p+15},   // n = 1.00043276
+    {0x1.1df08879f9494p+34, 0x1.4ea72ba246186p+11},  // n = 62.67171486
+    {0x1.02031d28f74e2p+66, 0x1.00ab41b893964p+22},  // n = 0.00100672
+    {0x1.09ed662c6dp+61,    0x1.46a7ffffffffbp+20},  // 1337984^3
+};
 // The ends of the range, and arguments at and around powers of eight, where
 // the cube root is a power of two and the result crosses a binade.
 const PowerCase kEdges[] = {
@@ -114,6 +123,12 @@ TEST(PowerOneThird, TakesTheNeighbourWhereTheFastValueLiesAcrossTheHalf)
     expectPowers(std::begin(kWhereTheDecisionTakesTheNeighbour),
                  std::end(kWhereTheDecisionTakesTheNeighbour));
     expectPowers(std::begin(kWhereTheDecisionKeepsS), std::end(kWhereTheDecisionKeepsS));
+}
+
+TEST(PowerOneThird, RoundsCorrectlyWhereTheSeriesThirdTermDecides)
+{
+    expectPowers(std::begin(kWhereTheSeriesThirdTermDecides),
+                 std::end(kWhereTheSeriesThirdTermDecides));
 }
 
 TEST(PowerOneThird, RoundsCorrectlyAtTheEdges)
