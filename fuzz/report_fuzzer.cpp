@@ -38,15 +38,18 @@ struct Outcome {
 
 Outcome runLoop(const std::uint8_t* data, std::size_t size)
 {
+    // A megabyte a block: the two are made once, and only their state is
+    // reset from run to run.
     static auto input = std::make_unique<InputFile>();
-    *input = InputFile{};
+    input->next = input->end = 0;
+    input->atEnd = input->textEnded = input->failed = false;
     input->file = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb")
                            : std::fopen("/dev/null", "rb");
     std::setvbuf(input->file, nullptr, _IONBF, 0);
     char* report = nullptr;
     std::size_t reportSize = 0;
     static auto output = std::make_unique<OutputFile>();
-    *output = OutputFile{};
+    output->length = 0;
     output->file = open_memstream(&report, &reportSize);
     failure = nullptr;
     if (setjmp(failed) == 0)

@@ -1,32 +1,31 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer targets that hold each fast path to its plain twin: the same
 // input through both must give the same bytes. Built once per twin, chosen
-// by ORBSUM_TWIN_LINE, _NUMBER, _FIXED or _POWER:
-// - line: readLine against readLinePlain, line after line, over the input
-//   as a file, and the two buffers, results and end states after each;
-// - number: parseNumber against parseNumberPlain, bit for bit, the first
-//   byte giving the field's width and decimals, the second its place, the
-//   rest the field; and a canonical field's characters against the plain
-//   text of its value;
+// by ORBSUM_TWIN_RECORD, _FIXED or _POWER:
+// - record: the whole input as a file through reportRecords, where the
+//   usual records go the fast way, and through reportRecordsPlain: the same
+//   report, the same floating-point failure or none, and the input read to
+//   the same place;
 // - fixed: putFixed against putFixedPlain, for the first eight bytes as a
 //   finite double, the ninth as the count of decimals (0 to 18) and the
 //   tenth as the width (0 to 12);
 // - power: powerOneThird against powerOneThirdPlain, for the first eight
 //   bytes as a double, taken as its magnitude when that is a normal double.
-#include "field_number.hpp"
+#include "element_record.hpp"
 #include "fixed_text.hpp"
 #include "power.hpp"
 #include "run.hpp"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -43,40 +42,62 @@ namespace {
     return value;
 }
 
-#if defined(ORBSUM_TWIN_LINE)
-std::FILE* fileOf(const std::uint8_t* data, std::size_t size)
+#if defined(ORBSUM_TWIN_RECORD)
+std::jmp_buf failed;
+const char* failure = nullptr;
+
+// The loop's frames hold only plain records and buffers, so leaving them
+// through longjmp skips no destructor.
+[[noreturn]] void catchFailure(const char* condition)
 {
-    std::FILE* file = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb")
-                               : std::fopen("/dev/null", "rb");
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    return file;
+    failure = condition;
+    std::longjmp(failed, 1);
 }
 
-void compareLines(const std::uint8_t* data, std::size_t size)
+struct Outcome {
+    std::string report;
+    const char* failure;
+    bool atEnd;
+};
+
+Outcome runLoop(const std::uint8_t* data, std::size_t size, void (*loop)(InputFile&, OutputFile&))
 {
-    static auto fast = std::make_unique<InputFile>();
-    static auto plain = std::make_unique<InputFile>();
-    *fast = InputFile{};
-    *plain = InputFile{};
-    fast->file = fileOf(data, size);
-    plain->file = fileOf(data, size);
-    // Both buffers start alike and never cleared, as the record loop keeps
-    // its one buffer: what a read leaves behind counts too.
-    LineBuffer fastLine;
-    LineBuffer plainLine;
-    fastLine.fill('#');
-    plainLine.fill('#');
-    for (;;) {
-        const bool fastDelivered = readLine(*fast, fastLine);
-        const bool plainDelivered = readLinePlain(*plain, plainLine);
-        if (fastDelivered != plainDelivered || fastLine != plainLine ||
-            fast->atEnd != plain->atEnd || fast->textEnded != plain->textEnded)
-            differ("line reading");
-        if (!fastDelivered)
-            break;
-    }
-    std::fclose(fast->file);
-    std::fclose(plain->file);
+    // A megabyte a block: the two are made once, and only their state is
+    // reset from run to run.
+    static auto input = std::make_unique<InputFile>();
+    static auto output = std::make_unique<OutputFile>();
+    input->next = input->end = 0;
+    input->atEnd = input->textEnded = input->failed = false;
+    output->length = 0;
+    input->file = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb")
+                           : std::fopen("/dev/null", "rb");
+    std::setvbuf(input->file, nullptr, _IONBF, 0);
+    char* report = nullptr;
+    std::size_t reportSize = 0;
+    output->file = open_memstream(&report, &reportSize);
+    failure = nullptr;
+    if (setjmp(failed) == 0)
+        loop(*input, *output);
+    writeOut(*output);  // after a failure too, as the program's exit does
+    std::fclose(output->file);
+    std::fclose(input->file);
+    Outcome outcome{std::string(report, reportSize), failure, input->atEnd};
+    std::free(report);
+    return outcome;
+}
+
+void compareRecords(const std::uint8_t* data, std::size_t size)
+{
+    setFloatingPointFailure(catchFailure);
+    const Outcome fast = runLoop(data, size, reportRecords);
+    const Outcome plain = runLoop(data, size, reportRecordsPlain);
+    if (fast.report != plain.report)
+        differ("the report");
+    if ((fast.failure == nullptr) != (plain.failure == nullptr) ||
+        (fast.failure != nullptr && std::strcmp(fast.failure, plain.failure) != 0))
+        differ("the floating-point failure");
+    if (fast.atEnd != plain.atEnd)
+        differ("where the input ends");
 }
 #endif
 
@@ -84,29 +105,8 @@ void compareLines(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-#if defined(ORBSUM_TWIN_LINE)
-    compareLines(data, size);
-#elif defined(ORBSUM_TWIN_NUMBER)
-    if (size < 2)
-        return 0;
-    const std::size_t width = 1 + data[0] % 16;
-    const int decimals = static_cast<int>((data[0] / 16) % width);
-    const std::size_t start = data[1] % (kLineBufferSize - 16);
-    LineBuffer line{};
-    std::memcpy(line.data() + start, data + 2, std::min(size - 2, width));
-    FieldText text{};
-    const double fast = parseNumber(line, {start, width, decimals}, text);
-    const double plain = parseNumberPlain(line, start);
-    if (std::memcmp(&fast, &plain, sizeof fast) != 0)
-        differ("a field's number");
-    // A canonical field, as it stands, against the text of its value.
-    if (text.canonical) {
-        char plainText[128];
-        const char* const end = putFixedPlain(plainText, plain, width, decimals);
-        if (end - plainText != static_cast<std::ptrdiff_t>(width) ||
-            std::memcmp(plainText, text.chars.data(), width) != 0)
-            differ("a canonical field's characters");
-    }
+#if defined(ORBSUM_TWIN_RECORD)
+    compareRecords(data, size);
 #elif defined(ORBSUM_TWIN_FIXED)
     if (size < 10)
         return 0;
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::memcmp(&fast, &plain, sizeof fast) != 0)
         differ("the power");
 #else
-#error "define ORBSUM_TWIN_LINE, ORBSUM_TWIN_NUMBER, ORBSUM_TWIN_FIXED or ORBSUM_TWIN_POWER"
+#error "define ORBSUM_TWIN_RECORD, ORBSUM_TWIN_FIXED or ORBSUM_TWIN_POWER"
 #endif
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "element_record.hpp"
 #include "lines.hpp"
+#include "power.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-std::string text(const Word& word) { return word.data(); }
+std::string text(const Word& word) { return std::string(word.chars.data(), word.length); }
 
 // The record hands a floating-point condition to the handler installed;
 // this one ends the test's process with the condition's text, as the run
@@ -94,7 +95,7 @@ TEST(CutIdentity, KeepsWordsInsideTheirColumns)
 TEST(CutIdentity, GivesEmptyTextsForBlankColumns)
 {
     ElementRecord record{};
-    record.catalogId = {'O', 'L', 'D', '\0'};
+    record.catalogId = {{'O', 'L', 'D'}, 3};
     LineBuffer line = lineHolding(withColumns(withColumns(kLine1, 3, "     "), 65, "    "));
     cutIdentity(line, record);
     EXPECT_EQ(text(record.catalogId), "");
@@ -248,7 +249,7 @@ TEST(DeriveSizes, MatchesTheWorkedValues)
         ElementRecord record{};
         record.meanMotion = c.meanMotion;
         record.eccentricity = c.eccentricity;
-        deriveSizes(record);
+        deriveSizes(record, powerOneThirdPlain);
         EXPECT_NEAR(record.semimajorAxis, c.semimajorAxis, 0.00005);
         EXPECT_NEAR(record.apogeeHeight, c.apogeeHeight, 0.00005);
         EXPECT_NEAR(record.perigeeHeight, c.perigeeHeight, 0.00005);
@@ -262,8 +263,8 @@ TEST(DeriveSizes, TakesANegativeMeanMotionAsItsMagnitude)
     positive.eccentricity = 0.0123456;
     ElementRecord negative = positive;
     negative.meanMotion = -13.87654321;
-    deriveSizes(positive);
-    deriveSizes(negative);
+    deriveSizes(positive, powerOneThirdPlain);
+    deriveSizes(negative, powerOneThirdPlain);
     EXPECT_EQ(negative.semimajorAxis, positive.semimajorAxis);
     EXPECT_EQ(negative.apogeeHeight, positive.apogeeHeight);
     EXPECT_EQ(negative.perigeeHeight, positive.perigeeHeight);
@@ -274,10 +275,10 @@ TEST(DeriveSizes, TakesAnyEccentricityWithoutATest)
     ElementRecord record{};
     record.meanMotion = 14.2;
     record.eccentricity = -0.5;
-    deriveSizes(record);
+    deriveSizes(record, powerOneThirdPlain);
     EXPECT_LT(record.apogeeHeight, record.perigeeHeight);
     record.eccentricity = 1.5;
-    deriveSizes(record);
+    deriveSizes(record, powerOneThirdPlain);
     EXPECT_LT(record.perigeeHeight, -kEarthRadiusKm);
 }
 
@@ -285,7 +286,7 @@ TEST(DeriveSizes, HasAnAxisForTinyMeanMotions)
 {
     ElementRecord record{};
     record.meanMotion = 1e-140;
-    deriveSizes(record);
+    deriveSizes(record, powerOneThirdPlain);
     EXPECT_NEAR(record.semimajorAxis / 9.1005e97, 1.0, 1e-4);
 }
 
@@ -318,7 +319,8 @@ TEST(DeriveSizesDeathTest, StopsTheRunOnAFloatingPointCondition)
         record.meanMotion = c.meanMotion;
         record.eccentricity = c.eccentricity;
         setFloatingPointFailure(exitWithCondition);
-        EXPECT_EXIT(deriveSizes(record), testing::ExitedWithCode(kConditionReported), c.message);
+        EXPECT_EXIT(deriveSizes(record, powerOneThirdPlain),
+                    testing::ExitedWithCode(kConditionReported), c.message);
     }
 #endif
 }
@@ -330,7 +332,7 @@ TEST(DeriveSizes, PassesJustInsideTheLimits)
         SCOPED_TRACE(meanMotion);
         ElementRecord record{};
         record.meanMotion = meanMotion;
-        deriveSizes(record);
+        deriveSizes(record, powerOneThirdPlain);
         EXPECT_TRUE(std::isfinite(record.semimajorAxis));
     }
 }

@@ -2,7 +2,6 @@
 #include "field_number.hpp"
 #include "fixed_text.hpp"
 #include "lines.hpp"
-#include "numbers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +69,7 @@ TEST(ParseNumberPlain, ReadsWhatTheFieldBeginsWith)
 {
     for (const NumberCase& c : kLenientFields) {
         SCOPED_TRACE(c.field);
-        EXPECT_EQ(parseNumberPlain(lineHolding(c.field), 0), c.expected);
+        EXPECT_EQ(parseNumber(lineHolding(c.field), 0), c.expected);
     }
 }
 
@@ -96,7 +95,7 @@ TEST(ParseNumberPlain, ReplacesMagnitudesOutOfRange)
     // clang-format on
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.field);
-        EXPECT_EQ(parseNumberPlain(lineHolding(c.field), 0), c.expected);
+        EXPECT_EQ(parseNumber(lineHolding(c.field), 0), c.expected);
     }
 }
 
@@ -105,11 +104,11 @@ TEST(ParseNumberPlain, KeepsTheSignOfZero)
 {
     for (const char* field : {"-", "-.", "-0", "-.00000000", "-inf", "-1e-400", "--5"}) {
         SCOPED_TRACE(field);
-        const double value = parseNumberPlain(lineHolding(field), 0);
+        const double value = parseNumber(lineHolding(field), 0);
         EXPECT_EQ(value, 0.0);
         EXPECT_TRUE(std::signbit(value));
     }
-    EXPECT_FALSE(std::signbit(parseNumberPlain(lineHolding("+0"), 0)));
+    EXPECT_FALSE(std::signbit(parseNumber(lineHolding("+0"), 0)));
 }
 
 // Digit strings whose nearest double only a correct reader finds.
@@ -132,7 +131,7 @@ TEST(ParseNumberPlain, GivesTheNearestDouble)
     // clang-format on
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.field);
-        EXPECT_EQ(parseNumberPlain(lineHolding(c.field), 0), c.expected);
+        EXPECT_EQ(parseNumber(lineHolding(c.field), 0), c.expected);
     }
 }
 
@@ -162,7 +161,7 @@ TEST(ParseNumberPlain, AgreesWithTheLibraryOnRandomFields)
             field += " 7";
         SCOPED_TRACE(field);
         const double expected = std::strtod(field.c_str(), nullptr);
-        ASSERT_EQ(parseNumberPlain(lineHolding(field), 0), expected);
+        ASSERT_EQ(parseNumber(lineHolding(field), 0), expected);
     }
 }
 
@@ -170,33 +169,19 @@ TEST(ParseNumberPlain, StopsAtTheFirstTerminatorAfterTheStart)
 {
     LineBuffer line = lineHolding("  12345678");
     line[5] = '\0';
-    EXPECT_EQ(parseNumberPlain(line, 0), 123.0);
-    EXPECT_EQ(parseNumberPlain(line, 6), 5678.0);
+    EXPECT_EQ(parseNumber(line, 0), 123.0);
+    EXPECT_EQ(parseNumber(line, 6), 5678.0);
 }
 
-// A field of `width` columns at `start`, the terminator behind it as the
-// cuts write it, and characters of another line on both sides.
-LineBuffer fieldAt(const std::string& field, std::size_t start, std::size_t width)
+// An element line with `field` in `width` columns from `start`, and
+// characters of another line on both sides.
+std::string lineWith(const std::string& field, std::size_t start)
 {
-    LineBuffer line{};
-    std::memset(line.data(), '7', line.size() - 1);
-    std::memcpy(line.data() + start, field.data(), std::min(field.size(), width));
-    line[start + width] = '\0';
-    return line;
+    std::string line(kLineBufferSize - 1, '7');
+    return line.replace(start, field.size(), field);
 }
 
-struct ColumnsCase {
-    const char* field;
-    std::size_t width;
-    int decimals;
-    double expected;
-    bool canonical;  // on the hosts where the usual shape goes the fast way
-};
-
-// Where the usual shape goes the fast way, and so fields can be canonical.
-constexpr bool kUsualShapeFast = kDoubleEvaluation;
-
-// The text putFixed writes for `value` in the field's own width and decimals.
+// The text the report makes of `value` in the field's own width and decimals.
 std::string textInWidthOf(double value, std::size_t width, int decimals)
 {
     char text[128];
@@ -204,118 +189,88 @@ std::string textInWidthOf(double value, std::size_t width, int decimals)
     return std::string(text, static_cast<std::size_t>(end - text));
 }
 
-// The usual shapes of the element lines' fields and the ones that only look
-// like them: a blank or a second sign inside the digits, the point
-// elsewhere, a tab, a comma, an exponent. Each gives what the plain way
-// reads in the field; a canonical one is, as it stands, the text of
-// its value in its own width.
-TEST(ParseNumber, ReadsEveryShapeAsThePlainWay)
+// A field of the usual shape, read the fast way, against parseNumber
+// reading the same field ended by its terminator, bit for bit; its text
+// against the one the report makes of that value.
+void expectUsualFieldAsPlain(const std::string& field, int decimals, std::size_t start)
 {
+    const FieldLayout layout{start, field.size(), decimals};
+    const std::string line = lineWith(field, start);
+    LineBuffer buffer = lineHolding(line);
+    buffer[start + field.size()] = '\0';
+    const double plain = parseNumber(buffer, start);
+    const double fast = usualFieldValue(line.data(), layout);
+    ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " against " << plain;
+    NumberText text{};
+    usualFieldText(line.data(), layout, text);
+    ASSERT_EQ(std::string(text.chars.data(), text.length),
+              textInWidthOf(plain, field.size(), decimals));
+}
+
+// The usual shapes of the element lines' numbers: blanks, then digits, the
+// point where the layout has it and a ones digit in front of it. Zeros in
+// front of the ones digit become blanks in the text; those behind the
+// first digit stay.
+TEST(UsualField, ReadsAsTheTextAndValueOfThePlainWay)
+{
+    struct UsualCase {
+        const char* field;
+        int decimals;
+        double expected;
+    };
     // clang-format off
-    const ColumnsCase cases[] = {
-        {" 51.6416",     8, 4, 51.6416, true},
-        {"351.6416",     8, 4, 351.6416, true},
-        {"-51.6416",     8, 4, -51.6416, true},
-        {"+51.6416",     8, 4, 51.6416, false},
-        {"  1.6416",     8, 4, 1.6416, true},
-        {" -1.6416",     8, 4, -1.6416, true},
-        {"   .6416",     8, 4, 0.6416, false},
-        {"  -.6416",     8, 4, -0.6416, false},
-        {"5 1.6416",     8, 4, 5.0, false},       // a blank ends the number
-        {"- 1.6416",     8, 4, -0.0, false},      // a sign with no digit behind it
-        {"-+1.6416",     8, 4, -0.0, false},
-        {" 1-1.6416",    8, 4, 1.0, false},
-        {"  1.64 6",     8, 4, 1.64, false},
-        {"\t 1.6416",    8, 4, 1.6416, false},    // a tab is white space too
-        {" 51,6416",     8, 4, 51.0, false},
-        {" 516.416",     8, 4, 516.416, false},   // the point elsewhere
-        {" 51.64e2",     8, 4, 5164.0, false},
-        {"51.6.416",     8, 4, 51.6, false},
-        {"        ",     8, 4, 0.0, false},
-        {"   .    ",     8, 4, 0.0, false},
-        {"0012345",      7, 0, 12345.0, false},
-        {" 123456",      7, 0, 123456.0, true},
-        {"-012345",      7, 0, -12345.0, false},
-        {"12345 6",      7, 0, 12345.0, false},
-        {"26",           2, 0, 26.0, true},
-        {" 7",           2, 0, 7.0, true},
-        {"7 ",           2, 0, 7.0, false},
-        {"05",           2, 0, 5.0, false},
-        {" 0",           2, 0, 0.0, true},
-        {"-5",           2, 0, -5.0, true},
-        {"5-",           2, 0, 5.0, false},
-        {"-.12345678",  10, 8, -0.12345678, false},
-        {" .12345678",  10, 8, 0.12345678, false},
-        {"-123456789",  10, 8, -123456789.0, false},  // no point where it stands
-        {"354.12345678", 12, 8, 354.12345678, true},
-        {"  1.00000000", 12, 8, 1.0, true},
-        {"15.72125391", 11, 8, 15.72125391, true},
-        {"-0.00000000", 11, 8, -0.0, true},
-        {"051.6416",     8, 4, 51.6416, false},  // a zero in front: " 51.6416" is the text
-        {" 00.6416",     8, 4, 0.6416, false},
-        {"  0.6416",     8, 4, 0.6416, true},
-        {"100.0000",     8, 4, 100.0, true},     // zeros behind the first digit count
-        {" -0.0000",     8, 4, -0.0, true},
-        {"-05",          3, 0, -5.0, false},
-        {"1:",           2, 0, 1.0, false},       // ':' follows '9' but is no digit
-        {":5",           2, 0, 0.0, false},
-        // Wider than the usual shape, one more digit in front of the point:
-        // the plain way takes them, and no text is copied.
-        {"-115.6342857", 12, 8, -115.6342857, false},
-        {"1234.567",     8, 4, 1234.567, false},
-        {"123.4567890", 11, 8, 123.456789, false},
+    const UsualCase cases[] = {
+        {" 51.6416",      4, 51.6416},
+        {"351.6416",      4, 351.6416},
+        {"  1.6416",      4, 1.6416},
+        {"051.6416",      4, 51.6416},
+        {" 00.6416",      4, 0.6416},
+        {"000.0000",      4, 0.0},
+        {"100.0000",      4, 100.0},
+        {"354.12345678",  8, 354.12345678},
+        {"001.50000000",  8, 1.5},
+        {"  1.00000000",  8, 1.0},
+        {"15.72125391",   8, 15.72125391},
+        {" 1.00273000",   8, 1.00273},
+        {"00.00000001",   8, 1e-8},
+        {"99.99999999",   8, 99.99999999},
+        {"0123456",       0, 123456.0},   // the eccentricity's digits
+        {"0000000",       0, 0.0},
+        {"9999999",       0, 9999999.0},
+        {"24",            0, 24.0},       // the epoch year
+        {"07",            0, 7.0},
+        {" 7",            0, 7.0},
+        {"00",            0, 0.0},
     };
     // clang-format on
-    for (const ColumnsCase& c : cases) {
+    for (const UsualCase& c : cases) {
         SCOPED_TRACE(c.field);
-        for (const std::size_t start : {std::size_t{0}, std::size_t{17}, std::size_t{52}}) {
-            const LineBuffer line = fieldAt(c.field, start, c.width);
-            FieldText text{};
-            const double value = parseNumber(line, {start, c.width, c.decimals}, text);
-            EXPECT_EQ(value, c.expected);
-            EXPECT_EQ(std::signbit(value), std::signbit(c.expected));
-            EXPECT_EQ(value, parseNumberPlain(line, start));
-            EXPECT_EQ(text.canonical, kUsualShapeFast && c.canonical);
-            if (text.canonical) {
-                EXPECT_EQ(std::string(text.chars.data(), c.width),
-                          textInWidthOf(value, c.width, c.decimals));
-            }
-        }
+        const std::string line = lineWith(c.field, 17);
+        EXPECT_EQ(usualFieldValue(line.data(), {17, std::strlen(c.field), c.decimals}), c.expected);
+        for (const std::size_t start : {std::size_t{0}, std::size_t{17}, std::size_t{52}})
+            expectUsualFieldAsPlain(c.field, c.decimals, start);
     }
 }
 
-// Random fields in random layouts, mostly of the usual shape and now and
-// then one character off it, against the plain way, bit for bit; a
-// canonical one against the text of its value.
-TEST(ParseNumber, AgreesWithThePlainWayOnRandomFields)
+// Random fields of the usual shape in random layouts of up to 15 digits.
+TEST(UsualField, AgreesWithThePlainWayOnRandomFields)
 {
     std::mt19937 random(1957);
-    const char kOdd[] = " \t-+.e0x\x80";
     for (int i = 0; i < 200000; ++i) {
         const std::size_t width = 1 + random() % 16;
         const int decimals = static_cast<int>(random() % width);
         const std::size_t point =
             decimals > 0 ? width - static_cast<std::size_t>(decimals) - 1 : width;
+        if (width - (decimals > 0 ? 1 : 0) > 15 || point == 0)
+            continue;  // more digits than a double holds exactly, or no ones digit
         std::string field(width, '0');
-        const std::size_t blanks = random() % (point + 1);
+        const std::size_t blanks = random() % point;  // the ones digit stays
         for (std::size_t k = 0; k < width; ++k)
             field[k] = k < blanks ? ' ' : static_cast<char>('0' + random() % 10);
-        if (blanks > 0 && random() % 2 == 0)
-            field[blanks - 1] = random() % 2 == 0 ? '-' : '+';
         if (point < width)
             field[point] = '.';
-        if (random() % 4 == 0)
-            field[random() % width] = kOdd[random() % (sizeof kOdd - 1)];
         SCOPED_TRACE(field);
-        const std::size_t start = random() % (kLineBufferSize - 16);
-        const LineBuffer line = fieldAt(field, start, width);
-        FieldText text{};
-        const double fast = parseNumber(line, {start, width, decimals}, text);
-        const double plain = parseNumberPlain(line, start);
-        ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " against " << plain;
-        if (text.canonical) {
-            ASSERT_EQ(std::string(text.chars.data(), width), textInWidthOf(plain, width, decimals));
-        }
+        expectUsualFieldAsPlain(field, decimals, random() % (kLineBufferSize - 16));
     }
 }
 

@@ -13,9 +13,9 @@
 
 // The numeric fields' layouts, which the cuts read and the report prints
 // by: the position of each field's first column, its width and its
-// decimals. The epoch year is read where cutEpoch copies it, at the front.
+// decimals.
 // clang-format off
-inline constexpr FieldLayout kEpochYearField       = { 0,  2, 0};  // line 1, columns 19-20
+inline constexpr FieldLayout kEpochYearField       = {18,  2, 0};  // line 1, columns 19-20
 inline constexpr FieldLayout kEpochDayField        = {20, 12, 8};  // line 1, columns 21-32: ddd.dddddddd
 inline constexpr FieldLayout kDragField            = {33, 10, 8};  // line 1, columns 34-43: -.dddddddd
 inline constexpr FieldLayout kInclinationField     = { 8,  8, 4};  // line 2, columns 9-16: ddd.dddd
@@ -24,18 +24,33 @@ inline constexpr FieldLayout kEccentricityField    = {26,  7, 0};  // line 2, co
 inline constexpr FieldLayout kArgumentPerigeeField = {34,  8, 4};  // line 2, columns 35-42
 inline constexpr FieldLayout kMeanAnomalyField     = {43,  8, 4};  // line 2, columns 44-51
 inline constexpr FieldLayout kMeanMotionField      = {52, 11, 8};  // line 2, columns 53-63: dd.dddddddd
+// The numbers the report prints otherwise than their fields: the
+// eccentricity as a fraction (its field holds seven digits), and the sizes.
+inline constexpr NumberFormat kEccentricityFormat  = { 9, 7};      // 0.ddddddd
+inline constexpr NumberFormat kSizeFormat          = {10, 4};      // km
 // clang-format on
+// The words' columns: the catalog number's five and the element set
+// number's four, of which the report keeps three.
+inline constexpr std::size_t kCatalogIdStart = 2;    // line 1, columns 3-7
+inline constexpr std::size_t kElementSetStart = 64;  // line 1, columns 65-68
+// The revolution number's five columns, copied as they stand.
+inline constexpr std::size_t kEpochRevolutionStart = 63;  // line 2, columns 64-68
 
-// The characters of the fields the report prints in their own width.
-struct CutTexts {
-    FieldText epochYear;
-    FieldText epochDay;
-    FieldText drag;
-    FieldText inclination;
-    FieldText raOfNode;
-    FieldText argumentPerigee;
-    FieldText meanAnomaly;
-    FieldText meanMotion;
+// The texts of the numbers the report prints, where the usual record's way
+// made them from the fields' own characters; the plain way makes none.
+struct NumberTexts {
+    NumberText epochYear;
+    NumberText epochDay;
+    NumberText raOfNode;
+    NumberText inclination;
+    NumberText eccentricity;
+    NumberText argumentPerigee;
+    NumberText meanAnomaly;
+    NumberText meanMotion;
+    NumberText drag;
+    NumberText semimajorAxis;
+    NumberText apogeeHeight;
+    NumberText perigeeHeight;
 };
 
 struct ElementRecord {
@@ -54,7 +69,10 @@ struct ElementRecord {
     double semimajorAxis;    // km
     double apogeeHeight;     // km above kEarthRadiusKm
     double perigeeHeight;    // km above kEarthRadiusKm; negative when perigee is below it
-    CutTexts texts;          // the fields' characters, where the report can copy them
+    // Where a number has a text here, the report prints it and its value
+    // may be left unset: the usual record's way sets only the values the
+    // sizes need.
+    NumberTexts texts;
 };
 
 // Turns the seven eccentricity digits into the eccentricity: 0123456 is 0.0123456.
@@ -62,8 +80,6 @@ inline constexpr double kEccentricityScale = 1.0e-7;
 // The Earth's gravitational parameter, 398592.91 km^3/s^2, times (86400 s / 2 pi)^2:
 // a / km = (kSemimajorConstant / n^2)^(1/3) for a mean motion n in revolutions per day.
 inline constexpr double kSemimajorConstant = 7.5369793e13;
-// The double nearest one third, 0x3FD5555555555555.
-inline constexpr double kOneThird = 1.0 / 3.0;
 // Equatorial radius of the Earth; both heights are measured above it.
 inline constexpr double kEarthRadiusKm = 6378.16;
 
@@ -87,12 +103,14 @@ void cutEpoch(LineBuffer& line, ElementRecord& record);
 void cutElements(LineBuffer& line, ElementRecord& record);
 
 // Derives the semimajor axis and the two heights from meanMotion and
-// eccentricity. Reports the floating-point failure on a zero mean motion,
-// an overflow or an underflow of any stored result.
-void deriveSizes(ElementRecord& record);
+// eccentricity, with `power` for q^kOneThird: powerOneThirdPlain on the
+// plain way, powerOneThird on the usual record's (the two give the same
+// bits). Reports the floating-point failure on a zero mean motion, an
+// overflow or an underflow of any stored result.
+void deriveSizes(ElementRecord& record, double (*power)(double));
 
 // The first blank-delimited word from position `start`, cut to `maxCount`
-// characters (at most 5); an empty text when a terminator or a byte outside
+// characters (at most 5); an empty word when a terminator or a byte outside
 // 7-bit ASCII comes before any other character. The buffer holds a
 // terminator after `start`, as every line read does.
 Word parseWord(const LineBuffer& line, std::size_t start, std::size_t maxCount);

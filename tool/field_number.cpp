@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The plain way first, parseNumberPlain, a loop over the characters; then
-// the fast way, parseNumber, which looks at a field's columns once for its
-// shape and reads the usual one by one exact division.
+// The plain way first, parseNumber, a loop over the characters; then the
+// fast way for the fields of the usual shape, one exact division and the
+// field's own characters as its text.
 #include "field_number.hpp"
 
 #include "numbers.hpp"
@@ -12,10 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -147,171 +143,9 @@ double readNumber(const unsigned char* c)
     return value;
 }
 
-// A field's shape, from one look at its columns.
-struct FieldShape {
-    // Blanks, perhaps a minus sign as the last of them, then digits to the
-    // field's end but for the point where the layout has it. The plain way
-    // takes exactly the digits and the sign of such a field.
-    bool usual;
-    bool negative;
-    bool canonical;       // see FieldText
-    std::uint64_t whole;  // every digit of a usual field: its number in units of the last decimal
-};
-
-// Where the layout puts the point; the width when it has none.
-constexpr std::size_t pointOf(const FieldLayout& field)
-{
-    return field.decimals > 0 ? field.width - static_cast<std::size_t>(field.decimals) - 1
-                              : field.width;
-}
-
-// The host's side of the fast way, the one place it differs: with SSE2
-// (every x86-64 has it) the sixteen characters are classified at once and
-// the digits summed with their weights; elsewhere a loop over the columns
-// (on the clang preset 700 instructions a record fewer than classifying
-// eight characters a word at a time, measured).
-#if defined(__SSE2__)
-// The weights of the digits by the place each holds within the field's
-// groups of four characters, then of the groups two by two: with them the
-// whole number comes from three weighted sums (pmaddwd) and one product.
-// They depend only on the layout: one table entry for each width and count
-// of decimals, built by the compiler.
-struct DigitWeights {
-    alignas(16) std::int16_t places[16];  // 10^k within its group; 0 for the point and behind
-    alignas(16) std::int16_t pairs[8];  // {10^digits of group 1, 1, 10^digits of group 3, 1} twice
-    std::uint64_t upper;                // 10^digits of groups 2 and 3
-};
-
-constexpr std::int16_t smallPower(int exponent)
-{
-    std::int16_t power = 1;
-    for (int k = 0; k < exponent; ++k)
-        power = static_cast<std::int16_t>(power * 10);
-    return power;
-}
-
-constexpr DigitWeights makeWeights(const FieldLayout& field)
-{
-    DigitWeights weights{};
-    int digitsOf[4] = {};
-    const auto isDigitPlace = [&](std::size_t i) { return i < field.width && i != pointOf(field); };
-    for (std::size_t i = 0; i < 16; ++i) {
-        if (!isDigitPlace(i))
-            continue;    // weight 0: no digit of the number
-        int behind = 0;  // digits behind this one in its group
-        for (std::size_t j = i + 1; j % 4 != 0; ++j)
-            behind += isDigitPlace(j) ? 1 : 0;
-        weights.places[i] = smallPower(behind);
-        ++digitsOf[i / 4];
-    }
-    for (int half = 0; half < 8; half += 4) {
-        weights.pairs[half] = smallPower(digitsOf[1]);
-        weights.pairs[half + 1] = 1;
-        weights.pairs[half + 2] = smallPower(digitsOf[3]);
-        weights.pairs[half + 3] = 1;
-    }
-    weights.upper = kPowersOfTen[digitsOf[2] + digitsOf[3]];
-    return weights;
-}
-
-struct WeightTable {
-    DigitWeights layouts[17][16];  // [width][decimals]
-};
-
-constexpr WeightTable makeWeightTable()
-{
-    WeightTable table{};
-    for (std::size_t width = 1; width <= 16; ++width)
-        for (int decimals = 0; static_cast<std::size_t>(decimals) < width; ++decimals)
-            table.layouts[width][decimals] = makeWeights({0, width, decimals});
-    return table;
-}
-
-constexpr WeightTable kDigitWeights = makeWeightTable();
-
-// Which columns hold digits, blanks and zeros (bit i for column i), then
-// the shape from those: the columns in front of the digits (front) must be
-// a run from the first on (so front + 1 is the first digit's bit), all
-// blanks but for a minus sign as the last. The digits' whole number: every
-// product fits, as a place sum is at most 9 x 1000 + 9 x 100, a group's at
-// most 9999, and a pair of groups at most 9999 x 10^4 + 9999.
-FieldShape shapeOf(const unsigned char* c, const FieldLayout& field)
-{
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-    const __m128i values = _mm_sub_epi8(chars, _mm_set1_epi8('0'));
-    const __m128i digitBytes = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
-    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-    const unsigned digits = mask(digitBytes);
-    const unsigned blanks = mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' ')));
-    const unsigned zeros = mask(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0')));
-
-    const std::size_t point = pointOf(field);
-    const unsigned columns = (1U << field.width) - 1;
-    const unsigned pointBit = field.decimals > 0 ? 1U << point : 0;
-    const unsigned front = columns & ~digits & ~pointBit;
-    const unsigned notBlank = front & ~blanks;
-    const bool negative = notBlank != 0;
-    const bool usual =
-        (front & (front + 1)) == 0 && (pointBit == 0 || c[point] == '.') &&
-        (!negative || (notBlank == (front + 1) >> 1 && c[__builtin_ctz(notBlank)] == '-'));
-    // Canonical: the ones digit is there, and no zero comes first but it.
-    const unsigned onesBit = point > 0 ? 1U << (point - 1) : 0;
-    const bool canonical = (digits & onesBit) != 0 && (zeros & (front + 1) & (onesBit - 1)) == 0;
-
-    const auto load = [](const std::int16_t* from) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
-    };
-    const DigitWeights& weights =
-        kDigitWeights.layouts[field.width][static_cast<std::size_t>(field.decimals)];
-    const __m128i digitValues = _mm_and_si128(values, digitBytes);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i places = _mm_packs_epi32(
-        _mm_madd_epi16(_mm_unpacklo_epi8(digitValues, zero), load(weights.places)),
-        _mm_madd_epi16(_mm_unpackhi_epi8(digitValues, zero), load(weights.places + 8)));
-    const __m128i groups = _mm_madd_epi16(places, _mm_set1_epi16(1));
-    const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(groups, groups), load(weights.pairs));
-    const auto first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs));
-    const auto second = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 4)));
-    // At most eight columns lie in the first two groups: no second pair.
-    const std::uint64_t whole = field.width <= 8 ? first : first * weights.upper + second;
-    return {usual, negative, canonical, whole};
-}
-#else
-// Blanks up to the point, perhaps a minus, then a digit in every column but
-// the point's, which must hold the point.
-FieldShape shapeOf(const unsigned char* c, const FieldLayout& field)
-{
-    const std::size_t point = pointOf(field);
-    FieldShape shape{false, false, false, 0};
-    std::size_t i = 0;
-    while (i < point && c[i] == ' ')
-        ++i;
-    if (i < point && c[i] == '-') {
-        shape.negative = true;
-        ++i;
-    }
-    const std::size_t first = i;  // the first digit, or the point
-    for (; i < field.width; ++i) {
-        if (i == point) {
-            if (c[i] != '.')
-                return shape;
-            continue;
-        }
-        const unsigned digit = c[i] - unsigned{'0'};  // wraps below '0': no digit either
-        if (digit > 9)
-            return shape;
-        shape.whole = shape.whole * 10 + digit;
-    }
-    shape.usual = true;
-    // Canonical: the ones digit is there, and no zero comes first but it.
-    shape.canonical = first < point && (c[first] != '0' || first + 1 == point);
-    return shape;
-}
-#endif
-
 }  // namespace
 
-__attribute__((noinline)) double parseNumberPlain(const LineBuffer& line, std::size_t start)
+double parseNumber(const LineBuffer& line, std::size_t start)
 {
     assert(std::memchr(line.data() + start, '\0', line.size() - start) != nullptr);
     const auto* c = reinterpret_cast<const unsigned char*>(line.data()) + start;
@@ -326,29 +160,33 @@ __attribute__((noinline)) double parseNumberPlain(const LineBuffer& line, std::s
     return negative ? -value : value;  // last: a minus in front of zero gives -0
 }
 
-// Against the plain way for every field, the fast way saves 1,030
-// instructions a record on the benchmark's catalog, measured.
-double parseNumber(const LineBuffer& line, const FieldLayout& field, FieldText& text)
+double usualFieldValue(const char* line, const FieldLayout& field)
 {
-    assert(field.width >= 1 && field.width <= 16 && field.decimals >= 0 &&
-           static_cast<std::size_t>(field.decimals) < field.width &&
-           field.start + 16 <= line.size() && line[field.start + field.width] == '\0');
-    std::memcpy(text.chars.data(), line.data() + field.start, text.chars.size());
-    const FieldShape shape =
-        shapeOf(reinterpret_cast<const unsigned char*>(line.data()) + field.start, field);
+    const char* const chars = line + field.start;
     // Exact: the whole number of at most 15 digits is below 2^53 and so a
     // double, 10^decimals is one too, and one division rounds once, to the
-    // double nearest the field's number, which the plain way gives. So is
-    // the canonical claim: that double lies within whole x 2^-53 of the
-    // field's number, far less than the half a unit of its last decimal
-    // that could change the report's text of it.
-    const std::size_t digitColumns = field.width - (field.decimals > 0 ? 1 : 0);
-    if (kDoubleEvaluation && shape.usual && digitColumns <= 15) {
-        text.canonical = shape.canonical;
-        const double value = static_cast<double>(static_cast<std::int64_t>(shape.whole)) /
-                             kExactPowersOfTen[field.decimals];
-        return shape.negative ? -value : value;
-    }
-    text.canonical = false;
-    return parseNumberPlain(line, field.start);
+    // double nearest the field's number, which parseNumber gives. Blanks
+    // stand only in front of the digits and count as zeros there.
+    assert(field.width - (field.decimals > 0 ? 1 : 0) <= 15 && kDoubleEvaluation);
+    const std::size_t point = field.width - static_cast<std::size_t>(field.decimals) - 1;
+    std::uint64_t whole = 0;
+    for (std::size_t i = 0; i < field.width; ++i)
+        if (field.decimals == 0 || i != point)
+            whole = whole * 10 + (static_cast<unsigned char>(chars[i]) & 0x0F);  // a blank is 0x20
+    return static_cast<double>(static_cast<std::int64_t>(whole)) /
+           kExactPowersOfTen[field.decimals];
+}
+
+void usualFieldText(const char* line, const FieldLayout& field, NumberText& text)
+{
+    // The field's number printed in its own width and decimals is the field
+    // itself once the zeros in front of its ones digit are blanks: its
+    // double lies within whole x 2^-53 of the field's number, far less than
+    // the half unit of its last decimal that could change the text.
+    std::memcpy(text.chars.data(), line + field.start, 16);  // only the field's own count
+    const std::size_t ones =
+        field.width - static_cast<std::size_t>(field.decimals) - (field.decimals > 0 ? 2 : 1);
+    for (std::size_t i = 0; i < ones && (text.chars[i] == '0' || text.chars[i] == ' '); ++i)
+        text.chars[i] = ' ';
+    text.length = field.width;
 }

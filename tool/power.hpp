@@ -6,6 +6,9 @@
 // same bits on every host that evaluates doubles as doubles.
 #pragma once
 
+// The exponent of the power: the double nearest one third, 0x3FD5555555555555.
+inline constexpr double kOneThird = 1.0 / 3.0;
+
 // q^kOneThird correctly rounded, for every positive normal q. A fast
 // evaluation decides the rounding for all but about one q in 10,000; the
 // precise one decides the rest. Checked against MPFR for every mean motion

@@ -29,7 +29,7 @@ char* putChars(char* at, const char* chars, std::size_t count)
     return at + count;
 }
 
-// A label or unit, never holding a line feed.
+// A label or unit, with its CR LF where it holds a line end.
 template <std::size_t N>
 char* putLabel(char* at, const char (&label)[N])
 {
@@ -38,31 +38,51 @@ char* putLabel(char* at, const char (&label)[N])
 
 char* putLineEnd(char* at) { return putLabel(at, "\r\n"); }
 
-// A value cut from a field of `field`'s layout, in the field's own width
-// and decimals: the field as it stands where it is canonical, which is the
-// value's text, else the text of the value.
-char* putCut(char* at, double value, const FieldText& text, const FieldLayout& field)
+// A number in the report's form: its text where the usual record's way
+// made it, else the plain text of its value. The value is looked at only
+// then: the usual record's way sets only the values the sizes need.
+char* putNumber(char* at, const NumberText& text, const double& value, std::size_t width,
+                int decimals)
 {
-    if (!text.canonical)
-        return putFixed(at, value, field.width, field.decimals);
-    std::memcpy(at, text.chars.data(), text.chars.size());  // only the field's own count
-    return at + field.width;
+    if (text.length == 0)
+        return putFixedPlain(at, value, width, decimals);
+    std::memcpy(at, text.chars.data(), 32);  // the text, at most 25 characters, and what follows
+    return at + text.length;
+}
+
+char* putNumber(char* at, const NumberText& text, const double& value, const FieldLayout& field)
+{
+    return putNumber(at, text, value, field.width, field.decimals);
+}
+
+char* putNumber(char* at, const NumberText& text, const double& value, const NumberFormat& format)
+{
+    return putNumber(at, text, value, format.width, format.decimals);
+}
+
+// "Satellite: ", the name's `length` characters at `name`, and the line
+// end when it had one: a name cut at 80 characters leaves this line open.
+// The name's 80 places go over in one fixed-size copy; only its own count.
+void putHeader(OutputFile& output, const char* name, std::size_t length, bool lineEnd)
+{
+    char* at = putLabel(cursorOf(output), "Satellite: ");
+    std::memcpy(at, name, kLineBufferSize - 1);
+    at += length;
+    if (lineEnd)
+        at = putLineEnd(at);
+    finish(output, at);
 }
 
 }  // namespace
 
 char* putWord(char* at, const Word& word, std::size_t width)
 {
-    std::size_t length = 0;
-    while (length < word.size() && word[length] != '\0')
-        ++length;
-    at = padTo(at, width, length);
-    for (std::size_t i = 0; i < length; ++i) {
-        if (word[i] == '\n')
-            at = putLineEnd(at);
-        else
-            *at++ = word[i];
-    }
+    at = padTo(at, width, word.length);
+    std::memcpy(at, word.chars.data(), word.chars.size());  // only `length` count
+    at += word.length;
+    // A read ends at a line feed: one in a word stands last.
+    if (word.length > 0 && at[-1] == '\n')
+        at = putLineEnd(at - 1);
     return at;
 }
 
@@ -74,19 +94,19 @@ void writeOut(OutputFile& output)
 
 void writeHeader(OutputFile& output, const LineBuffer& line)
 {
-    char* at = putLabel(cursorOf(output), "Satellite: ");
-    // The name as read, up to its terminator: its line end, when it has one,
-    // ends this line; a percent sign is just a character. A read ends at a
-    // line feed, so none stands anywhere but last. The whole buffer goes
-    // over in one fixed-size copy; only the text counts.
+    // The name as read, up to its terminator: its line end, when it has
+    // one, ends this line; a percent sign is just a character. A read ends
+    // at a line feed, so none stands anywhere but last.
     const std::size_t length = std::strlen(line.data());
     assert(std::memchr(line.data(), '\n', length) == nullptr ||
            std::memchr(line.data(), '\n', length) == line.data() + length - 1);
-    std::memcpy(at, line.data(), line.size());
-    at += length;
-    if (length > 0 && at[-1] == '\n')
-        at = putLineEnd(at - 1);
-    finish(output, at);
+    const bool lineEnd = length > 0 && line[length - 1] == '\n';
+    putHeader(output, line.data(), lineEnd ? length - 1 : length, lineEnd);
+}
+
+void writeHeader(OutputFile& output, const char* name, std::size_t length)
+{
+    putHeader(output, name, length, true);
 }
 
 void writeIdentity(OutputFile& output, const ElementRecord& record)
@@ -98,39 +118,38 @@ void writeIdentity(OutputFile& output, const ElementRecord& record)
     finish(output, at);
 }
 
-// Flattened: where the build optimises across files, each number's text is
-// built in its line, with its width and decimals as constants.
-__attribute__((flatten)) void writeElements(OutputFile& output, const ElementRecord& record)
+void writeElements(OutputFile& output, const ElementRecord& record)
 {
     // Not the input's order: the node before the inclination, the drag after
     // the mean motion, the revolution number between the drag and the sizes.
     // Each label goes out with the end of the line before it, in one copy.
+    const NumberTexts& texts = record.texts;
     char* at = putLabel(cursorOf(output), "Epoch Year: ");
-    at = putCut(at, record.epochYear, record.texts.epochYear, kEpochYearField);
+    at = putNumber(at, texts.epochYear, record.epochYear, kEpochYearField);
     at = putLabel(at, "\r\nEpoch Day: ");
-    at = putCut(at, record.epochDay, record.texts.epochDay, kEpochDayField);
+    at = putNumber(at, texts.epochDay, record.epochDay, kEpochDayField);
     at = putLabel(at, "\r\nRA of Node: ");
-    at = putCut(at, record.raOfNode, record.texts.raOfNode, kRaOfNodeField);
+    at = putNumber(at, texts.raOfNode, record.raOfNode, kRaOfNodeField);
     at = putLabel(at, " degrees\r\nInclination: ");
-    at = putCut(at, record.inclination, record.texts.inclination, kInclinationField);
+    at = putNumber(at, texts.inclination, record.inclination, kInclinationField);
     at = putLabel(at, " degrees\r\nEccentricity:  ");  // two blanks, unlike every other label
-    at = putFixed(at, record.eccentricity, 9, 7);
+    at = putNumber(at, texts.eccentricity, record.eccentricity, kEccentricityFormat);
     at = putLabel(at, "\r\nArgument Perigee: ");
-    at = putCut(at, record.argumentPerigee, record.texts.argumentPerigee, kArgumentPerigeeField);
+    at = putNumber(at, texts.argumentPerigee, record.argumentPerigee, kArgumentPerigeeField);
     at = putLabel(at, " degrees\r\nMean Anomaly: ");
-    at = putCut(at, record.meanAnomaly, record.texts.meanAnomaly, kMeanAnomalyField);
+    at = putNumber(at, texts.meanAnomaly, record.meanAnomaly, kMeanAnomalyField);
     at = putLabel(at, " degrees\r\nMean Motion: ");
-    at = putCut(at, record.meanMotion, record.texts.meanMotion, kMeanMotionField);
+    at = putNumber(at, texts.meanMotion, record.meanMotion, kMeanMotionField);
     at = putLabel(at, " revs/day\r\nDrag: ");
-    at = putCut(at, record.drag, record.texts.drag, kDragField);
+    at = putNumber(at, texts.drag, record.drag, kDragField);
     at = putLabel(at, " revs/day/day\r\nEpoch Revolution: ");
     at = putWord(at, record.epochRevolution, 5);  // a line end in it is written too
     at = putLabel(at, "\r\nSemimajor axis: ");
-    at = putFixed(at, record.semimajorAxis, 10, 4);
+    at = putNumber(at, texts.semimajorAxis, record.semimajorAxis, kSizeFormat);
     at = putLabel(at, " km\r\nApogee height: ");
-    at = putFixed(at, record.apogeeHeight, 10, 4);
+    at = putNumber(at, texts.apogeeHeight, record.apogeeHeight, kSizeFormat);
     at = putLabel(at, " km\r\nPerigee height: ");
-    at = putFixed(at, record.perigeeHeight, 10, 4);
+    at = putNumber(at, texts.perigeeHeight, record.perigeeHeight, kSizeFormat);
     at = putLabel(at, " km\r\n\r\n");  // the empty line closes the block
     finish(output, at);
 }

@@ -13,7 +13,7 @@
 // The report's output file and the text collected for it. The writers put
 // their lines straight into `block`; whenever a whole block has gathered it
 // goes out in one write, and writeOut sends what is left.
-inline constexpr std::size_t kOutputBlockSize = std::size_t{64} * 1024;
+inline constexpr std::size_t kOutputBlockSize = std::size_t{1024} * 1024;
 inline constexpr std::size_t kWriteRoom = 1024;  // more than any one writer adds
 struct OutputFile {
     std::FILE* file = nullptr;  // opened in binary mode, unbuffered
@@ -30,17 +30,22 @@ void writeOut(OutputFile& output);
 // read took one: a name cut at 80 characters leaves this line open.
 void writeHeader(OutputFile& output, const LineBuffer& line);
 
+// The same for a name line of `length` characters and its line end read
+// where it stands, at `name`, with 80 characters readable there.
+void writeHeader(OutputFile& output, const char* name, std::size_t length);
+
 // The catalog id line and the element set line.
 void writeIdentity(OutputFile& output, const ElementRecord& record);
 
 // A word right-aligned with blanks in front in at least `width` (at most 12)
-// characters, at `at`; never cut. A line feed in it (the revolution number
-// is copied as it stands) goes out as CR LF. Returns the end of the text; it
-// may write anything into the 24 characters from `at` on.
+// characters, at `at`; never cut. A line feed as its last character (the
+// revolution number is copied as it stands) goes out as CR LF. Returns the
+// end of the text; it may write anything into the 24 characters from `at`
+// on.
 char* putWord(char* at, const Word& word, std::size_t width);
 
 // The thirteen element lines and the empty line that closes the block. A
-// value cut from a canonical field (see FieldText) goes out as the field's
-// own characters, every other value as its fixed-point text (putFixed), in
-// the width and with the decimals of its field's layout.
+// number goes out as the text the usual record's way made of its field's
+// characters (see NumberTexts), else as the fixed-point text of its value
+// (putFixedPlain), in the width and with the decimals of its layout.
 void writeElements(OutputFile& output, const ElementRecord& record);

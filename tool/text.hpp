@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the line reading, the cuts, the conversions and the report share:
-// the line buffer, short words, a numeric field's place and characters, the
-// character tests of a field's text, and the blanks that right-align a text.
+// the line buffer, short words, a numeric field's place, a number's printed
+// form and text, the character tests of a field's text, and the blanks that
+// right-align a text.
 #pragma once
 
 #include <array>
@@ -13,29 +14,37 @@
 inline constexpr std::size_t kLineBufferSize = 81;
 using LineBuffer = std::array<char, kLineBufferSize>;
 
-// A short text of at most 5 characters and its terminator.
-using Word = std::array<char, 6>;
+// A short text of at most 5 characters: the words of element line 1 and
+// the revolution number. Only `length` of the characters count.
+struct Word {
+    std::array<char, 8> chars;
+    std::size_t length;
+};
 
 // Where a numeric field stands on its line and how element sets write it:
-// `width` columns (at most 16) from position `start`, the last `decimals`
-// of them behind a point; with no decimals, no point. The report prints a
-// field's value in the same width with the same decimals.
+// `width` columns from position `start`, the last `decimals` of them behind
+// a point; with no decimals, no point. The report prints a field's value in
+// the same width with the same decimals.
 struct FieldLayout {
     std::size_t start;
     std::size_t width;
     int decimals;
 };
 
-// A numeric field's characters as they stand, and whether they are
-// canonical: blanks, perhaps a minus, digits with the point where the
-// layout has it, a digit in front of the point (or last, with no point)
-// and no zero in front of the first digit but that one. A canonical field
-// is, character for character, the text the report prints for its value in
-// the field's width and decimals (" 98.7654" for %8.4lf), so the report
-// copies it instead of converting the value back.
-struct FieldText {
-    std::array<char, 16> chars;  // from the field's first column; only `width` of them count
-    bool canonical;
+// How the report prints a number: right-aligned in at least `width`
+// characters, with `decimals` decimals.
+struct NumberFormat {
+    std::size_t width;
+    int decimals;
+};
+
+// A number's text as the report prints it, made from the characters of its
+// field where the usual record's way has them; `length` 0 where the report
+// makes it from the value. At most 25 characters, and room behind them for
+// the conversions' wide stores.
+struct NumberText {
+    std::array<char, 48> chars;
+    std::size_t length;
 };
 
 // The six white-space characters of a field: blank, \t, \n, \v, \f, \r.

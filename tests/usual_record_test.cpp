@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#include "usual_record.hpp"
+
+#include "memory_files.hpp"
+#include "run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kName = "EXAMPLESAT 3";
+const std::string kLine1 = "1 90123U 23987C   24115.63428571  .00001946  00000-0  10231-3 0   422";
+const std::string kLine2 = "2 90123  63.4172 118.0935 0123456 271.8840  86.9321 13.87654321 42171";
+
+// The line with `text` written over it from column `column` on.
+std::string withColumns(std::string line, std::size_t column, const std::string& text)
+{
+    return line.replace(column - 1, text.size(), text);
+}
+
+struct RecordCase {
+    const char* what;
+    std::string name;
+    std::string line1;
+    std::string line2;
+    bool usual;
+    std::string lineEnd = "\r\n";
+};
+
+// The record, and three more behind it: a usual record needs room behind
+// it in the block.
+std::string catalogOf(const RecordCase& c)
+{
+    std::string bytes = c.name + c.lineEnd + c.line1 + c.lineEnd + c.line2 + c.lineEnd;
+    for (int i = 0; i < 3; ++i)
+        bytes += kName + "\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
+    return bytes;
+}
+
+// The whole report of the bytes, the usual record's way and the plain way.
+std::string reportOf(const std::string& bytes, void (*loop)(InputFile&, OutputFile&))
+{
+    MemoryInput memory(bytes);
+    MemoryOutput written;
+    loop(*memory.input, *written.output);
+    return written.content();
+}
+
+// What the usual record's way takes, and what only looks like it: each
+// record gives the same report both ways, and one that is not usual is
+// left to the plain way whole, nothing taken and nothing written.
+TEST(ReportUsualRecord, TakesTheUsualShapeAndLeavesTheRestToThePlainWay)
+{
+    const std::string x79(79, 'x');
+    // clang-format off
+    const RecordCase cases[] = {
+        {"the example", kName, kLine1, kLine2, true},
+        {"line feeds alone", kName, kLine1, kLine2, true, "\n"},
+        {"an empty name", "", kLine1, kLine2, true},
+        {"a name of 79 characters", x79, kLine1, kLine2, true},
+        {"a name of 80 characters", x79 + "y", kLine1, kLine2, false},
+        {"a name in UTF-8 and a DEL", "\xc3\x89TOILE \x7f", kLine1, kLine2, true},
+        {"a tab in the name", "A\tB", kLine1, kLine2, false},
+        {"a zero byte in the name", std::string("A\0B", 3), kLine1, kLine2, false},
+        {"a CR inside the name", "A\rB", kLine1, kLine2, false},
+        {"a Ctrl-Z in the name", "A\x1a", kLine1, kLine2, false},
+        {"element line 1 of 70 columns", kName, kLine1 + " ", kLine2, false},
+        {"element line 2 of 68 columns", kName, kLine1, kLine2.substr(0, 68), false},
+        {"a tab in a column never read", kName, withColumns(kLine1, 10, "\t"), kLine2, false},
+        {"a zero byte in a column never read", kName, kLine1, withColumns(kLine2, 5, std::string(1, '\0')), false},
+        {"a byte above 0x7F in a column never read", kName, withColumns(kLine1, 12, "\xe9"), kLine2, true},
+        // The words: blanks, then characters from 0x21 to 0x7F.
+        {"catalog number with blanks in front", kName, withColumns(kLine1, 3, "    5"), kLine2, true},
+        {"catalog number with a letter", kName, withColumns(kLine1, 3, "A0056"), kLine2, true},
+        {"catalog number of blanks", kName, withColumns(kLine1, 3, "     "), kLine2, true},
+        {"catalog number with a DEL", kName, withColumns(kLine1, 3, "12\x7f" "45"), kLine2, true},
+        {"catalog number with a blank inside", kName, withColumns(kLine1, 3, "12 34"), kLine2, false},
+        {"catalog number with a blank behind", kName, withColumns(kLine1, 3, "1234 "), kLine2, false},
+        {"catalog number with a byte above 0x7F", kName, withColumns(kLine1, 3, "1234\x80"), kLine2, false},
+        {"element set of four digits", kName, withColumns(kLine1, 65, "1234"), kLine2, true},
+        {"element set of one digit", kName, withColumns(kLine1, 65, "   5"), kLine2, true},
+        {"element set of blanks", kName, withColumns(kLine1, 65, "    "), kLine2, true},
+        {"element set with blanks behind", kName, withColumns(kLine1, 65, "45  "), kLine2, false},
+        // The numbers: blanks, digits, the point where the layout has it.
+        {"epoch year 07", kName, withColumns(kLine1, 19, "07"), kLine2, true},
+        {"epoch year blank and 7", kName, withColumns(kLine1, 19, " 7"), kLine2, true},
+        {"epoch year 7 and blank", kName, withColumns(kLine1, 19, "7 "), kLine2, false},
+        {"epoch day below 100", kName, withColumns(kLine1, 21, "001.50000000"), kLine2, true},
+        {"epoch day with blanks in front", kName, withColumns(kLine1, 21, "  1.50000000"), kLine2, true},
+        {"epoch day with a minus", kName, withColumns(kLine1, 21, "-01.50000000"), kLine2, false},
+        {"epoch day with the point elsewhere", kName, withColumns(kLine1, 21, "1154.6342857"), kLine2, false},
+        {"a negative drag", kName, withColumns(kLine1, 34, "-.00003141"), kLine2, true},
+        {"a negative zero drag", kName, withColumns(kLine1, 34, "-.00000000"), kLine2, true},
+        {"a drag with a plus", kName, withColumns(kLine1, 34, "+.00003141"), kLine2, false},
+        {"a drag with a ones digit", kName, withColumns(kLine1, 34, "1.00003141"), kLine2, false},
+        {"a drag in exponent form", kName, withColumns(kLine1, 34, "     1e-5 "), kLine2, false},
+        {"an inclination below 10", kName, kLine1, withColumns(kLine2, 9, "  5.1234"), true},
+        {"an inclination with zeros in front", kName, kLine1, withColumns(kLine2, 9, "005.1234"), true},
+        {"an inclination below 1", kName, kLine1, withColumns(kLine2, 9, "  0.0312"), true},
+        {"an inclination with no ones digit", kName, kLine1, withColumns(kLine2, 9, "   .0312"), false},
+        {"an inclination with a blank inside", kName, kLine1, withColumns(kLine2, 9, "5 1.6416"), false},
+        {"a negative inclination", kName, kLine1, withColumns(kLine2, 9, " -1.6416"), false},
+        {"an inclination with a tab", kName, kLine1, withColumns(kLine2, 9, "\t51.6416"), false},
+        {"an inclination of 1000 degrees", kName, kLine1, withColumns(kLine2, 9, "1234.567"), false},
+        {"a node with a comma", kName, kLine1, withColumns(kLine2, 18, "118,0935"), false},
+        {"an eccentricity with a blank in front", kName, kLine1, withColumns(kLine2, 27, " 123456"), false},
+        {"an eccentricity with a point", kName, kLine1, withColumns(kLine2, 27, "123456."), false},
+        {"an eccentricity of 9999999", kName, kLine1, withColumns(kLine2, 27, "9999999"), true},
+        {"an argument of perigee with a colon", kName, kLine1, withColumns(kLine2, 35, "27:.8840"), false},
+        {"a mean anomaly of blanks", kName, kLine1, withColumns(kLine2, 44, "        "), false},
+        {"a mean motion below 10", kName, kLine1, withColumns(kLine2, 53, " 1.00273000"), true},
+        {"a mean motion of 0.00000001", kName, kLine1, withColumns(kLine2, 53, "00.00000001"), true},
+        {"a mean motion of one more digit", kName, kLine1, withColumns(kLine2, 53, "123.4567890"), false},
+        {"a revolution number with a DEL", kName, kLine1, withColumns(kLine2, 64, "4\x7f" "171"), true},
+        {"a revolution number of blanks", kName, kLine1, withColumns(kLine2, 64, "     "), true},
+    };
+    // clang-format on
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = catalogOf(c);
+        MemoryInput memory(bytes);
+        MemoryOutput written;
+        ElementRecord record{};
+        memory.input->end = std::fread(memory.input->block.data(), 1, memory.input->block.size(),
+                                       memory.input->file);
+        EXPECT_EQ(reportUsualRecord(*memory.input, *written.output, record), c.usual);
+        if (!c.usual) {
+            EXPECT_EQ(memory.input->next, 0u);
+            EXPECT_EQ(written.content(), "");
+        }
+        EXPECT_EQ(reportOf(bytes, reportRecords), reportOf(bytes, reportRecordsPlain));
+    }
+}
+
+// A zero mean motion stops the run after the record's first three lines,
+// which the plain way writes: the usual record's way leaves the record to
+// it whole.
+TEST(ReportUsualRecord, LeavesAZeroMeanMotionToThePlainWay)
+{
+    for (const char* motion : {"00.00000000", " 0.00000000"}) {
+        SCOPED_TRACE(motion);
+        const RecordCase zero = {"", kName, kLine1, withColumns(kLine2, 53, motion), false};
+        MemoryInput memory(catalogOf(zero));
+        MemoryOutput written;
+        ElementRecord record{};
+        memory.input->end = std::fread(memory.input->block.data(), 1, memory.input->block.size(),
+                                       memory.input->file);
+        EXPECT_FALSE(reportUsualRecord(*memory.input, *written.output, record));
+        EXPECT_EQ(memory.input->next, 0u);
+        EXPECT_EQ(written.content(), "");
+    }
+}
+
+// Usual records on both sides of the block boundaries, where the lines
+// near the end of a block go the plain way and the next block is read.
+TEST(ReportRecords, GivesThePlainReportAcrossBlocks)
+{
+    const std::string record = kName + "\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
+    const std::string shifted =
+        kName + "\n" + kLine1 + "\n" + kLine2 + "\n";  // one byte less a line
+    std::string bytes;
+    for (std::size_t i = 0; bytes.size() < 2 * kInputBlockSize + 500; ++i)
+        bytes += i % 7 == 3 ? shifted : record;
+    EXPECT_EQ(reportOf(bytes, reportRecords), reportOf(bytes, reportRecordsPlain));
+    EXPECT_EQ(reportOf(bytes + "\x1a", reportRecords), reportOf(bytes, reportRecordsPlain));
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: MIT
+#include "usual_record.hpp"
+
+#include "element_record.hpp"
+#include "field_number.hpp"
+#include "fixed_text.hpp"
+#include "numbers.hpp"
+#include "power.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kElementLineLength = 69;  // columns 1-69, the checksum last
+constexpr std::size_t kMaxNameLength = 79;      // with its line feed, the most a read takes whole
+constexpr std::size_t kShapeLength = 80;        // the columns a shape says something of, and more
+
+// ------------------------------------------------------------ the shapes
+// What each column of an element line may hold in the usual shape, in
+// four bytes a column: a character c fits where c - lowest, as an unsigned
+// byte, is at most span, a blank first raised by blankShift; a column
+// marked blankAfterBlank takes a blank only behind another. So a digit
+// column takes '0' to '9', a column in front of a number's ones digit a
+// digit or a blank, and the blanks stand in front of the digits.
+struct LineShape {
+    alignas(16) std::uint8_t lowest[kShapeLength];
+    alignas(16) std::uint8_t span[kShapeLength];
+    alignas(16) std::uint8_t blankShift[kShapeLength];
+    alignas(16) std::uint8_t blankAfterBlank[kShapeLength];  // 0xFF where marked
+};
+
+constexpr void setColumn(LineShape& shape, std::size_t at, char lowest, int span, int blankShift,
+                         bool blankAfterBlank)
+{
+    shape.lowest[at] = static_cast<std::uint8_t>(lowest);
+    shape.span[at] = static_cast<std::uint8_t>(span);
+    shape.blankShift[at] = static_cast<std::uint8_t>(blankShift);
+    shape.blankAfterBlank[at] = blankAfterBlank ? 0xFF : 0;
+}
+
+// Columns that are not read may hold any character but a control byte
+// (below 0x1B: a line end, a CR, a Ctrl-Z, the zero byte, a tab); behind the
+// 69 columns the line end is tested on its own.
+constexpr LineShape anyCharacters()
+{
+    LineShape shape{};
+    for (std::size_t at = 0; at < kShapeLength; ++at) {
+        if (at < kElementLineLength)
+            setColumn(shape, at, '\x1b', 0xFF - 0x1B, 0, false);
+        else
+            setColumn(shape, at, '\0', 0xFF, 0, false);
+    }
+    return shape;
+}
+
+constexpr void digitColumn(LineShape& shape, std::size_t at)
+{
+    setColumn(shape, at, '0', 9, 0, false);
+}
+
+// A number as element sets write it: blanks, then digits, the point where
+// the layout has it, and a digit in the ones column in front of it.
+constexpr void numberField(LineShape& shape, const FieldLayout& field)
+{
+    const std::size_t point = field.width - static_cast<std::size_t>(field.decimals) - 1;
+    const std::size_t ones = field.decimals > 0 ? point - 1 : field.width - 1;
+    for (std::size_t i = 0; i < field.width; ++i) {
+        const std::size_t at = field.start + i;
+        if (i < ones)
+            setColumn(shape, at, '0', 9, '0' - ' ', i > 0);  // a blank counts as a zero
+        else if (field.decimals > 0 && i == point)
+            setColumn(shape, at, '.', 0, 0, false);
+        else
+            digitColumn(shape, at);
+    }
+}
+
+// The drag: a blank or a minus, the point, then digits (-.00003141).
+constexpr void fractionField(LineShape& shape, const FieldLayout& field)
+{
+    setColumn(shape, field.start, '-', 0, '-' - ' ', false);
+    setColumn(shape, field.start + 1, '.', 0, 0, false);
+    for (std::size_t i = 2; i < field.width; ++i)
+        digitColumn(shape, field.start + i);
+}
+
+// The eccentricity: digits only (0123456).
+constexpr void digitsField(LineShape& shape, const FieldLayout& field)
+{
+    for (std::size_t i = 0; i < field.width; ++i)
+        digitColumn(shape, field.start + i);
+}
+
+// A word: blanks, then characters from 0x21 to 0x7F (a DEL is one) up to
+// its last column; all blanks make an empty word.
+constexpr void wordField(LineShape& shape, std::size_t start, std::size_t width)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        setColumn(shape, start + i, ' ', 0x7F - ' ', 0, i > 0);
+}
+
+constexpr LineShape line1Shape()
+{
+    LineShape shape = anyCharacters();
+    wordField(shape, kCatalogIdStart, 5);
+    numberField(shape, kEpochYearField);
+    numberField(shape, kEpochDayField);
+    fractionField(shape, kDragField);
+    wordField(shape, kElementSetStart, 4);
+    return shape;
+}
+
+constexpr LineShape line2Shape()
+{
+    LineShape shape = anyCharacters();
+    numberField(shape, kInclinationField);
+    numberField(shape, kRaOfNodeField);
+    digitsField(shape, kEccentricityField);
+    numberField(shape, kArgumentPerigeeField);
+    numberField(shape, kMeanAnomalyField);
+    numberField(shape, kMeanMotionField);
+    return shape;
+}
+
+constexpr LineShape kLine1Shape = line1Shape();
+constexpr LineShape kLine2Shape = line2Shape();
+
+// The SSE2 side looks at sixteen columns at a time and finds the column in
+// front of a marked one in the same group: no group may start with one.
+constexpr bool marksOnlyInsideGroups(const LineShape& shape)
+{
+    for (std::size_t at = 0; at < kShapeLength; at += 16)
+        if (shape.blankAfterBlank[at] != 0)
+            return false;
+    return true;
+}
+static_assert(marksOnlyInsideGroups(kLine1Shape) && marksOnlyInsideGroups(kLine2Shape));
+
+// Whether the 69 columns at `line` fit `shape`; reads 80 characters. The
+// host's side, the one place it differs: with SSE2 (every x86-64 has it)
+// sixteen columns at once, elsewhere one after the other.
+#if defined(__SSE2__)
+bool fitsShape(const char* line, const LineShape& shape)
+{
+    const auto load = [](const std::uint8_t* from) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
+    };
+    __m128i fitting = _mm_set1_epi8(-1);
+    for (std::size_t at = 0; at < kShapeLength; at += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+        const __m128i blanks = _mm_cmpeq_epi8(chars, _mm_set1_epi8(' '));
+        const __m128i raised =
+            _mm_add_epi8(chars, _mm_and_si128(blanks, load(shape.blankShift + at)));
+        const __m128i offset = _mm_sub_epi8(raised, load(shape.lowest + at));
+        const __m128i fits = _mm_cmpeq_epi8(_mm_min_epu8(offset, load(shape.span + at)), offset);
+        // A marked blank with no blank in the column in front of it.
+        const __m128i stray = _mm_andnot_si128(
+            _mm_slli_si128(blanks, 1), _mm_and_si128(blanks, load(shape.blankAfterBlank + at)));
+        fitting = _mm_and_si128(fitting, _mm_andnot_si128(stray, fits));
+    }
+    return _mm_movemask_epi8(fitting) == 0xFFFF;
+}
+#else
+bool fitsShape(const char* line, const LineShape& shape)
+{
+    for (std::size_t at = 0; at < kElementLineLength; ++at) {
+        auto c = static_cast<std::uint8_t>(line[at]);
+        if (c == ' ') {
+            if (shape.blankAfterBlank[at] != 0 && line[at - 1] != ' ')
+                return false;
+            c = static_cast<std::uint8_t>(c + shape.blankShift[at]);
+        }
+        if (static_cast<std::uint8_t>(c - shape.lowest[at]) > shape.span[at])
+            return false;
+    }
+    return true;
+}
+#endif
+
+// ------------------------------------------------------------ the record
+
+// Where a usual record's lines stand in the input block.
+struct UsualLines {
+    const char* name;
+    std::size_t nameLength;  // without its line end
+    const char* line1;
+    const char* line2;
+    std::size_t length;  // the whole record, its three line ends included
+    double meanMotion;
+};
+
+// What findUsualRecord may read from the record's first byte on: a name
+// line of 79 characters and CR LF, element line 1 and CR LF, and the 80
+// characters fitsShape reads of element line 2.
+constexpr std::size_t kRecordRoom = (kMaxNameLength + 2) + (kElementLineLength + 2) + kShapeLength;
+
+// The usual record, decided in one place. It takes, from the input's next
+// byte on and with kRecordRoom bytes of the block there:
+// - a name line of at most 79 characters, none of them a control byte
+//   (below 0x1B), ended by CR LF or LF;
+// - two element lines of 69 columns that fit kLine1Shape and kLine2Shape,
+//   each ended by CR LF or LF;
+// - a mean motion other than zero: the plain way reports that failure,
+//   behind the lines it writes first.
+// It hands on where the lines stand, the record's length and its mean
+// motion, on hosts that evaluate doubles as doubles (the usual fields'
+// values are exact there). It takes nothing from the input: every other
+// record, one near the block's end, a Ctrl-Z, goes the plain way whole.
+bool findUsualRecord(const InputFile& input, UsualLines& lines)
+{
+    if (!kDoubleEvaluation || input.end - input.next < kRecordRoom)
+        return false;
+    const char* const first = input.block.data() + input.next;
+    lines.name = first;
+    lines.nameLength = ordinaryLength(first);
+    const std::size_t nameEnd = lineEndLength(first + lines.nameLength);
+    if (lines.nameLength > kMaxNameLength || nameEnd == 0)
+        return false;
+    lines.line1 = first + lines.nameLength + nameEnd;
+    const std::size_t line1End = lineEndLength(lines.line1 + kElementLineLength);
+    if (line1End == 0 || !fitsShape(lines.line1, kLine1Shape))
+        return false;
+    lines.line2 = lines.line1 + kElementLineLength + line1End;
+    const std::size_t line2End = lineEndLength(lines.line2 + kElementLineLength);
+    if (line2End == 0 || !fitsShape(lines.line2, kLine2Shape))
+        return false;
+    lines.meanMotion = usualFieldValue(lines.line2, kMeanMotionField);
+    if (lines.meanMotion == 0.0)
+        return false;
+    lines.length = static_cast<std::size_t>(lines.line2 + kElementLineLength + line2End - first);
+    return true;
+}
+
+// A word of the usual shape: the characters behind its blanks, at most
+// `maxCount` of them. Reads eight characters from the word's first column.
+Word wordOf(const char* line, std::size_t start, std::size_t width, std::size_t maxCount)
+{
+    std::size_t blanks = 0;
+    while (blanks < width && line[start + blanks] == ' ')
+        ++blanks;
+    Word word;
+    std::memcpy(word.chars.data(), line + start + blanks, 8);  // only `length` count
+    word.length = std::min(width - blanks, maxCount);
+    return word;
+}
+
+// The drag's text: its field (" .00001946") with a 0 for the ones digit in
+// front of the point, where the minus sign, when it has one, moves in
+// front of that 0 and makes the text a character longer ("-0.00003141").
+void fractionText(const char* line, const FieldLayout& field, NumberText& text)
+{
+    const std::size_t negative = line[field.start] == '-' ? 1 : 0;
+    std::memcpy(text.chars.data() + 1 + negative, line + field.start + 1, 16);
+    text.chars[0] = '-';
+    text.chars[negative] = '0';
+    text.length = field.width + negative;
+}
+
+// The eccentricity's text: 0, the point and its seven digits. Its double,
+// the digits' number times kEccentricityScale, lies within a few units of
+// 2^-53 of the seven-decimal fraction, far from the half unit of its
+// seventh decimal that could change the text.
+void fractionOfDigitsText(const char* line, const FieldLayout& field, NumberText& text)
+{
+    text.chars[0] = '0';
+    text.chars[1] = '.';
+    std::memcpy(text.chars.data() + 2, line + field.start, 8);  // only the field's own count
+    text.length = kEccentricityFormat.width;
+}
+
+__attribute__((flatten)) void sizeText(double size, NumberText& text)
+{
+    char* const end = putFixed(text.chars.data(), size, kSizeFormat.width, kSizeFormat.decimals);
+    text.length = static_cast<std::size_t>(end - text.chars.data());
+}
+
+void cutUsualRecord(const UsualLines& lines, ElementRecord& record)
+{
+    const char* const line1 = lines.line1;
+    record.catalogId = wordOf(line1, kCatalogIdStart, 5, 5);
+    record.elementSet = wordOf(line1, kElementSetStart, 4, 3);  // a fourth digit is dropped
+    NumberTexts& texts = record.texts;
+    usualFieldText(line1, kEpochYearField, texts.epochYear);
+    usualFieldText(line1, kEpochDayField, texts.epochDay);
+    fractionText(line1, kDragField, texts.drag);
+
+    const char* const line2 = lines.line2;
+    usualFieldText(line2, kInclinationField, texts.inclination);
+    usualFieldText(line2, kRaOfNodeField, texts.raOfNode);
+    fractionOfDigitsText(line2, kEccentricityField, texts.eccentricity);
+    usualFieldText(line2, kArgumentPerigeeField, texts.argumentPerigee);
+    usualFieldText(line2, kMeanAnomalyField, texts.meanAnomaly);
+    usualFieldText(line2, kMeanMotionField, texts.meanMotion);
+    std::memcpy(record.epochRevolution.chars.data(), line2 + kEpochRevolutionStart, 5);
+    record.epochRevolution.length = 5;  // no line end, no zero byte among them
+    // The values the sizes need; the report prints every other number's text.
+    record.eccentricity = usualFieldValue(line2, kEccentricityField) * kEccentricityScale;
+    record.meanMotion = lines.meanMotion;
+}
+
+}  // namespace
+
+bool reportUsualRecord(InputFile& input, OutputFile& output, ElementRecord& record)
+{
+    UsualLines lines{};
+    if (!findUsualRecord(input, lines))
+        return false;
+    cutUsualRecord(lines, record);
+    // No floating-point condition can stop the run here: a nonzero mean
+    // motion of the usual shape lies between 1e-8 and 100 revolutions a
+    // day and an eccentricity between 0 and 1, so every stored size is a
+    // normal double, or a height of exactly zero.
+    deriveSizes(record, powerOneThird);
+    sizeText(record.semimajorAxis, record.texts.semimajorAxis);
+    sizeText(record.apogeeHeight, record.texts.apogeeHeight);
+    sizeText(record.perigeeHeight, record.texts.perigeeHeight);
+    writeHeader(output, lines.name, lines.nameLength);
+    writeIdentity(output, record);
+    writeElements(output, record);
+    input.next += lines.length;
+    return true;
+}
