@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Each conversion's fast and plain way (parseNumber and parseNumberPlain,
-// putFixed and formatFixed) on realistic fields and values, beside the C
-// library's strtod and snprintf as yardsticks.
+// Each conversion's fast and plain way on realistic fields and values (a
+// usual field's value and text and parseNumber, putFixed and formatFixed),
+// beside the C library's strtod and snprintf as yardsticks.
 #include "element_record.hpp"
 #include "field_number.hpp"
 #include "fixed_text.hpp"
@@ -31,42 +31,46 @@ const struct {
                {0.0004434, 9, 7},   {63.6417, 8, 4},       {47.0513, 8, 4},   {15.50106981, 11, 8},
                {0.00016717, 10, 8}, {6794.5077, 10, 4},    {419.3603, 10, 4}, {413.335, 10, 4}};
 
-void ParseNumberPlainFields(benchmark::State& state)
+void ParseNumberFields(benchmark::State& state)
 {
     LineBuffer lines[kFieldCount] = {};
     for (std::size_t i = 0; i < kFieldCount; ++i)
         std::strcpy(lines[i].data(), kFields[i]);
     for (auto _ : state)
         for (const LineBuffer& line : lines)
-            benchmark::DoNotOptimize(parseNumberPlain(line, 0));
+            benchmark::DoNotOptimize(parseNumber(line, 0));
     state.SetItemsProcessed(state.iterations() * static_cast<long>(kFieldCount));
 }
-BENCHMARK(ParseNumberPlainFields);
+BENCHMARK(ParseNumberFields);
 
-// The same fields with their layouts as constants, as the cuts call it.
-void ParseNumberFields(benchmark::State& state)
+// The usual fields' values and texts, with their layouts as constants, as
+// the usual record reads them.
+void UsualFields(benchmark::State& state)
 {
     LineBuffer lines[kFieldCount] = {};
     for (std::size_t i = 0; i < kFieldCount; ++i)
         std::strcpy(lines[i].data(), kFields[i]);
-    FieldText text{};
+    NumberText text{};
     const auto at = [](const FieldLayout& field) {
         return FieldLayout{0, field.width, field.decimals};
     };
+    const FieldLayout angles[] = {at(kInclinationField), at(kRaOfNodeField),
+                                  at(kArgumentPerigeeField)};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parseNumber(lines[0], at(kEpochDayField), text));
-        benchmark::DoNotOptimize(parseNumber(lines[1], at(kDragField), text));
-        benchmark::DoNotOptimize(parseNumber(lines[2], at(kDragField), text));
-        benchmark::DoNotOptimize(parseNumber(lines[3], at(kInclinationField), text));
-        benchmark::DoNotOptimize(parseNumber(lines[4], at(kRaOfNodeField), text));
-        benchmark::DoNotOptimize(parseNumber(lines[5], at(kEccentricityField), text));
-        benchmark::DoNotOptimize(parseNumber(lines[6], at(kArgumentPerigeeField), text));
-        benchmark::DoNotOptimize(parseNumber(lines[7], at(kMeanMotionField), text));
-        benchmark::DoNotOptimize(parseNumber(lines[8], at(kMeanMotionField), text));
+        usualFieldText(lines[0].data(), at(kEpochDayField), text);
+        benchmark::DoNotOptimize(text);
+        for (std::size_t i = 0; i < 3; ++i) {
+            usualFieldText(lines[3 + i].data(), angles[i], text);
+            benchmark::DoNotOptimize(text);
+        }
+        benchmark::DoNotOptimize(usualFieldValue(lines[5].data(), at(kEccentricityField)));
+        benchmark::DoNotOptimize(usualFieldValue(lines[7].data(), at(kMeanMotionField)));
+        usualFieldText(lines[8].data(), at(kMeanMotionField), text);
+        benchmark::DoNotOptimize(text);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(kFieldCount));
+    state.SetItemsProcessed(state.iterations() * 7);
 }
-BENCHMARK(ParseNumberFields);
+BENCHMARK(UsualFields);
 
 void StrtodFields(benchmark::State& state)
 {
@@ -86,18 +90,34 @@ void FormatFixedValues(benchmark::State& state)
 }
 BENCHMARK(FormatFixedValues);
 
-void PutFixedValues(benchmark::State& state)
+// The three sizes of a record, the fast way and the plain way.
+const double kSizes[] = {6794.5077, 419.3603, 413.335, 26560.3899, 38766.885, -6378.1593};
+
+void PutFixedSizes(benchmark::State& state)
 {
     char text[256];
     for (auto _ : state) {
         char* at = text;
-        for (const auto& v : kValues)
-            at = putFixed(at, v.value, v.width, v.decimals);
+        for (double size : kSizes)
+            at = putFixed(at, size, kSizeFormat.width, kSizeFormat.decimals);
         benchmark::DoNotOptimize(text);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(kValues)));
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(kSizes)));
 }
-BENCHMARK(PutFixedValues);
+BENCHMARK(PutFixedSizes);
+
+void PutFixedPlainSizes(benchmark::State& state)
+{
+    char text[256];
+    for (auto _ : state) {
+        char* at = text;
+        for (double size : kSizes)
+            at = putFixedPlain(at, size, kSizeFormat.width, kSizeFormat.decimals);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(kSizes)));
+}
+BENCHMARK(PutFixedPlainSizes);
 
 void SnprintfValues(benchmark::State& state)
 {

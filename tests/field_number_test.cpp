@@ -177,7 +177,7 @@ TEST(ParseNumberPlain, StopsAtTheFirstTerminatorAfterTheStart)
 // characters of another line on both sides.
 std::string lineWith(const std::string& field, std::size_t start)
 {
-    std::string line(kLineBufferSize - 1, '7');
+    std::string line(kLineBufferSize + 15, '7');  // room for the reads behind a field
     return line.replace(start, field.size(), field);
 }
 

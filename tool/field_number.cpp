@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The plain way first, parseNumber, a loop over the characters; then the
-// fast way for the fields of the usual shape, one exact division and the
-// field's own characters as its text.
+// The plain way, parseNumber: a loop over the characters into the digits'
+// whole number and exponent, then the nearest double. The fast way for the
+// fields of the usual shape stands in the header.
 #include "field_number.hpp"
 
 #include "numbers.hpp"
@@ -158,35 +158,4 @@ double parseNumber(const LineBuffer& line, std::size_t start)
     }
     const double value = readNumber(c);
     return negative ? -value : value;  // last: a minus in front of zero gives -0
-}
-
-double usualFieldValue(const char* line, const FieldLayout& field)
-{
-    const char* const chars = line + field.start;
-    // Exact: the whole number of at most 15 digits is below 2^53 and so a
-    // double, 10^decimals is one too, and one division rounds once, to the
-    // double nearest the field's number, which parseNumber gives. Blanks
-    // stand only in front of the digits and count as zeros there.
-    assert(field.width - (field.decimals > 0 ? 1 : 0) <= 15 && kDoubleEvaluation);
-    const std::size_t point = field.width - static_cast<std::size_t>(field.decimals) - 1;
-    std::uint64_t whole = 0;
-    for (std::size_t i = 0; i < field.width; ++i)
-        if (field.decimals == 0 || i != point)
-            whole = whole * 10 + (static_cast<unsigned char>(chars[i]) & 0x0F);  // a blank is 0x20
-    return static_cast<double>(static_cast<std::int64_t>(whole)) /
-           kExactPowersOfTen[field.decimals];
-}
-
-void usualFieldText(const char* line, const FieldLayout& field, NumberText& text)
-{
-    // The field's number printed in its own width and decimals is the field
-    // itself once the zeros in front of its ones digit are blanks: its
-    // double lies within whole x 2^-53 of the field's number, far less than
-    // the half unit of its last decimal that could change the text.
-    std::memcpy(text.chars.data(), line + field.start, 16);  // only the field's own count
-    const std::size_t ones =
-        field.width - static_cast<std::size_t>(field.decimals) - (field.decimals > 0 ? 2 : 1);
-    for (std::size_t i = 0; i < ones && (text.chars[i] == '0' || text.chars[i] == ' '); ++i)
-        text.chars[i] = ' ';
-    text.length = field.width;
 }

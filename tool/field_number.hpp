@@ -6,9 +6,13 @@
 // give the same double, and the text is the one the report makes of it.
 #pragma once
 
+#include "numbers.hpp"
 #include "text.hpp"
 
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 // The number written from position `start` up to the first terminator after
 // it; the buffer holds one, as every line read does at position 80 at the
@@ -18,14 +22,76 @@
 // no inf or nan and no decimal comma, whatever the locale.
 double parseNumber(const LineBuffer& line, std::size_t start);
 
+// The fast way, for the fields that the usual record has found of their
+// usual shape, on hosts that evaluate doubles as doubles. Inline: the usual
+// record calls them with its layouts as constants, which fold in.
+
+// The number of the `count` (at most 8) characters at `chars`, each a
+// digit or a blank in front of the digits counting as zero. Reads eight
+// characters from `chars` on.
+inline std::uint64_t digitsValue(const char* chars, std::size_t count)
+{
+    if (count < 4) {  // too few for the word to pay
+        std::uint64_t whole = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            whole = whole * 10 + (static_cast<unsigned char>(chars[i]) & 0x0F);  // a blank is 0x20
+        return whole;
+    }
+    // All eight in a word, the first in its lowest byte, as a little-endian
+    // host loads them and a big-endian one after a byte swap; the ones
+    // behind the count shifted out at the top, zeros coming in in front.
+    // Then pairs, fours and the eight summed in place: every sum fits its
+    // slot (99, 9999, 99999999), so no slot carries into the next.
+    std::uint64_t word = 0;
+    std::memcpy(&word, chars, 8);
+    if (!kLittleEndian)
+        word = __builtin_bswap64(word);
+    word = (word & (kOnes * 0x0F)) << (8 * (8 - count));
+    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFULL;
+    word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (word * 10000 + (word >> 32)) & 0xFFFFFFFFULL;
+}
+
+// The same for up to 16 characters.
+inline std::uint64_t manyDigitsValue(const char* chars, std::size_t count)
+{
+    if (count <= 8)
+        return digitsValue(chars, count);
+    return digitsValue(chars, count - 8) * kPowersOfTen[8] + digitsValue(chars + count - 8, 8);
+}
+
 // The number of a field of `field`'s layout (at most 15 digits) on `line`
-// whose characters are of the usual shape: blanks, then
-// digits, with the point where the layout has it and a digit in the ones
-// column in front of it. The fast way, for hosts that evaluate doubles as
-// doubles.
-double usualFieldValue(const char* line, const FieldLayout& field);
+// whose characters are of the usual shape: blanks, then digits, with the
+// point where the layout has it and a digit in the ones column in front of
+// it. Reads eight characters from each run of digits on.
+inline double usualFieldValue(const char* line, const FieldLayout& field)
+{
+    // Exact: the whole number of at most 15 digits is below 2^53 and so a
+    // double, 10^decimals is one too, and one division rounds once, to the
+    // double nearest the field's number, which parseNumber gives.
+    assert(field.width - (field.decimals > 0 ? 1 : 0) <= 15 && kDoubleEvaluation);
+    const char* const chars = line + field.start;
+    const auto decimals = static_cast<std::size_t>(field.decimals);
+    const std::size_t front = decimals > 0 ? field.width - decimals - 1 : field.width;
+    std::uint64_t whole = manyDigitsValue(chars, front);
+    if (decimals > 0)
+        whole = whole * kPowersOfTen[decimals] + manyDigitsValue(chars + front + 1, decimals);
+    return static_cast<double>(static_cast<std::int64_t>(whole)) / kExactPowersOfTen[decimals];
+}
 
 // That field's text as the report prints its number in the field's width
 // and decimals: the characters as they stand, the zeros in front of the
 // ones digit blanked. Reads 16 characters from the field's first column.
-void usualFieldText(const char* line, const FieldLayout& field, NumberText& text);
+inline void usualFieldText(const char* line, const FieldLayout& field, NumberText& text)
+{
+    // The field's number printed in its own width and decimals is the field
+    // itself once the zeros in front of its ones digit are blanks: its
+    // double lies within whole x 2^-53 of the field's number, far less than
+    // the half unit of its last decimal that could change the text.
+    std::memcpy(text.chars.data(), line + field.start, 16);  // only the field's own count
+    const std::size_t ones =
+        field.width - static_cast<std::size_t>(field.decimals) - (field.decimals > 0 ? 2 : 1);
+    for (std::size_t i = 0; i < ones && text.chars[i] <= '0'; ++i)  // a blank or a zero
+        text.chars[i] = ' ';
+    text.length = field.width;
+}

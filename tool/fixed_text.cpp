@@ -359,37 +359,6 @@ std::uint64_t lastDigits(std::uint32_t n, int count)
     return count <= 4 ? dropBytes(fourDigits(n), 4 - count) : dropBytes(eightDigits(n), 8 - count);
 }
 
-// The text of every whole part below 1000, right-aligned in four
-// characters with blanks in front, and the same with the minus sign in
-// front of the digits (which fits below 1000: "-999").
-struct WholeTable {
-    char positive[1000][4];
-    char negative[1000][4];
-};
-
-constexpr WholeTable makeWholeTable()
-{
-    WholeTable table{};
-    for (int n = 0; n < 1000; ++n) {
-        const int digits = n < 10 ? 1 : n < 100 ? 2 : 3;
-        for (int place = 0; place < 4; ++place) {
-            const int fromEnd = 3 - place;  // 0 for the ones digit
-            char c = ' ';
-            if (fromEnd < digits) {
-                int rest = n;
-                for (int k = 0; k < fromEnd; ++k)
-                    rest /= 10;
-                c = static_cast<char>('0' + rest % 10);
-            }
-            table.positive[n][place] = c;
-            table.negative[n][place] = fromEnd == digits ? '-' : c;
-        }
-    }
-    return table;
-}
-
-constexpr WholeTable kWholes = makeWholeTable();
-
 // The `places` digits of a whole part as its text: the zeros in front of
 // its ones digit (byte `places` - 1) become blanks, the last of them the
 // minus sign. A negative value has a zero in front to spare.
@@ -399,20 +368,6 @@ std::uint64_t blankZeros(std::uint64_t digits, int places, bool negative)
     const std::uint64_t front = (1ULL << (8 * zeros)) - 1;  // the zeros' bytes
     const std::uint64_t minus = negative ? (std::uint64_t{' ' ^ '-'} << (8 * zeros)) >> 8 : 0;
     return digits ^ (front & (kOnes * ('0' ^ ' '))) ^ minus;
-}
-
-// The whole part's text in its `places` characters, the first in the
-// lowest byte: below 1000 from the table (the angles, the eccentricity and
-// the drag; it saves 22 instructions a record, measured), else its digits
-// with the zeros in front of it blanked.
-std::uint64_t wholeText(std::uint32_t whole, int places, bool negative)
-{
-    if (places <= 3) {
-        std::uint32_t chars = 0;
-        std::memcpy(&chars, negative ? kWholes.negative[whole] : kWholes.positive[whole], 4);
-        return dropBytes(chars, 4 - places);
-    }
-    return blankZeros(lastDigits(whole, places), places, negative);
 }
 
 // Whether n x 10^-decimals fits the fast way's text of `places` characters
@@ -433,7 +388,7 @@ __attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t
 {
     const auto whole = static_cast<std::uint32_t>(n / kPowersOfTen[decimals]);  // below 10^8
     const auto fraction = static_cast<std::uint32_t>(n - whole * kPowersOfTen[decimals]);
-    const std::uint64_t text = wholeText(whole, places, negative);
+    const std::uint64_t text = blankZeros(lastDigits(whole, places), places, negative);
     std::memcpy(at, &text, 8);  // only the first `places` count
     if (decimals == 0)
         return at + places;
@@ -447,24 +402,16 @@ __attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t
 
 // The fast way takes the values whose scaled product double arithmetic
 // rounds exactly and whose text has at most eight places in front of the
-// point and eight decimals, on little-endian hosts; the plain way the rest.
-// It saves 2,370 instructions a record against the plain way for every
-// value, measured on the benchmark's catalog.
+// point and eight decimals, and fits the width, on little-endian hosts; the
+// plain way the rest.
 char* putFixed(char* at, double value, std::size_t width, int decimals)
 {
     const bool negative = std::signbit(value);
-    const double magnitude = std::fabs(value);
+    const int places = static_cast<int>(width) - (decimals > 0 ? decimals + 1 : 0);
     std::uint64_t n = 0;
-    if (kLittleEndian && decimals <= 8 && roundsInDoubles(magnitude * powerOfTen(decimals), n)) {
-        const int places = static_cast<int>(width) - (decimals > 0 ? decimals + 1 : 0);
-        if (fitsWidth(n, negative, places, decimals))
-            return writeInWidth(at, n, negative, places, decimals);
-        // A negative text that only its minus sign makes longer than the
-        // width (a negative drag, "-0.00001234"): one place more. It saves
-        // 100 instructions a record on the benchmark's catalog, measured,
-        // where a fifth of the drags are negative.
-        if (negative && fitsWidth(n, negative, places + 1, decimals))
-            return writeInWidth(at, n, negative, places + 1, decimals);
-    }
+    if (kLittleEndian && decimals <= 8 &&
+        roundsInDoubles(std::fabs(value) * powerOfTen(decimals), n) &&
+        fitsWidth(n, negative, places, decimals))
+        return writeInWidth(at, n, negative, places, decimals);
     return putFixedPlain(at, value, width, decimals);
 }

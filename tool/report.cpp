@@ -46,7 +46,8 @@ char* putNumber(char* at, const NumberText& text, const double& value, std::size
 {
     if (text.length == 0)
         return putFixedPlain(at, value, width, decimals);
-    std::memcpy(at, text.chars.data(), 32);  // the text, at most 25 characters, and what follows
+    assert(text.length <= 16);
+    std::memcpy(at, text.chars.data(), 16);  // the text and what follows
     return at + text.length;
 }
 

@@ -38,10 +38,10 @@ struct NumberFormat {
     int decimals;
 };
 
-// A number's text as the report prints it, made from the characters of its
-// field where the usual record's way has them; `length` 0 where the report
-// makes it from the value. At most 25 characters, and room behind them for
-// the conversions' wide stores.
+// A number's text as the report prints it, where the usual record's way
+// made it; `length` 0 where the report makes it from the value. At most 16
+// characters: a usual field's text has at most 12, and its sizes lie below
+// 10^11 km. Room behind them for the conversions' wide stores.
 struct NumberText {
     std::array<char, 48> chars;
     std::size_t length;

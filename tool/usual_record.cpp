@@ -167,17 +167,47 @@ bool fitsShape(const char* line, const LineShape& shape)
     return _mm_movemask_epi8(fitting) == 0xFFFF;
 }
 #else
+// Eight columns at a time in a 64-bit word, each byte worked on alone: no
+// carry or borrow crosses from one byte into the next.
+std::uint64_t wordAt(const void* from)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, from, 8);
+    return word;
+}
+
 bool fitsShape(const char* line, const LineShape& shape)
 {
-    for (std::size_t at = 0; at < kElementLineLength; ++at) {
-        auto c = static_cast<std::uint8_t>(line[at]);
-        if (c == ' ') {
-            if (shape.blankAfterBlank[at] != 0 && line[at - 1] != ' ')
-                return false;
-            c = static_cast<std::uint8_t>(c + shape.blankShift[at]);
-        }
-        if (static_cast<std::uint8_t>(c - shape.lowest[at]) > shape.span[at])
+    constexpr std::uint64_t kTop = kOnes * 0x80;  // the top bit of every byte
+    constexpr std::uint64_t kLow = kOnes * 0x7F;  // the seven bits below it
+    std::uint64_t blanksBefore = 0;               // the word in front of this one's
+    for (std::size_t at = 0; at < kElementLineLength; at += 8) {
+        const std::uint64_t chars = wordAt(line + at);
+        const std::uint64_t lowest = wordAt(shape.lowest + at);
+        const std::uint64_t span = wordAt(shape.span + at);
+        // The top bit of every blank byte: a byte of chars ^ blanks is zero
+        // exactly there, the only bytes whose low seven bits plus 0x7F do
+        // not reach the top bit.
+        const std::uint64_t notBlank = chars ^ (kOnes * ' ');
+        const std::uint64_t blanks = ~(((notBlank & kLow) + kLow) | notBlank) & kTop;
+        const std::uint64_t raised = chars + ((blanks >> 7) * 0xFF & wordAt(shape.blankShift + at));
+        // raised - lowest, byte by byte: the low seven bits with the top bit
+        // lent, then the top bit set right.
+        const std::uint64_t offset =
+            ((raised | kTop) - (lowest & kLow)) ^ ((raised ^ ~lowest) & kTop);
+        // offset <= span, byte by byte: the top bit of span - offset's low
+        // seven bits says whether they borrow, the top bits decide the rest.
+        const std::uint64_t lowFits = (span | kTop) - (offset & kLow);
+        const std::uint64_t fits = ((span & ~offset) | (~(span ^ offset) & lowFits)) & kTop;
+        // The blank in front of each column: the next lower byte on a
+        // little-endian host, the next higher on a big-endian one.
+        const std::uint64_t blanksInFront = kLittleEndian ? (blanks << 8) | (blanksBefore >> 56)
+                                                          : (blanks >> 8) | (blanksBefore << 56);
+        const std::uint64_t stray =
+            blanks & ~blanksInFront & wordAt(shape.blankAfterBlank + at) & kTop;
+        if (fits != kTop || stray != 0)
             return false;
+        blanksBefore = blanks;
     }
     return true;
 }
