@@ -329,9 +329,6 @@ void cutUsualRecord(const UsualLines& lines, ElementRecord& record)
     usualFieldText(line2, kMeanMotionField, texts.meanMotion);
     std::memcpy(record.epochRevolution.chars.data(), line2 + kEpochRevolutionStart, 5);
     record.epochRevolution.length = 5;  // no line end, no zero byte among them
-    // The values the sizes need; the report prints every other number's text.
-    record.eccentricity = usualFieldValue(line2, kEccentricityField) * kEccentricityScale;
-    record.meanMotion = lines.meanMotion;
 }
 
 }  // namespace
@@ -341,17 +338,21 @@ bool reportUsualRecord(InputFile& input, OutputFile& output, ElementRecord& reco
     UsualLines lines{};
     if (!findUsualRecord(input, lines))
         return false;
-    cutUsualRecord(lines, record);
-    // No floating-point condition can stop the run here: a nonzero mean
-    // motion of the usual shape lies between 1e-8 and 100 revolutions a
-    // day and an eccentricity between 0 and 1, so every stored size is a
-    // normal double, or a height of exactly zero.
+    // The sizes first: the longest chain of results that wait for each
+    // other, which the work that follows, none of it waiting for them,
+    // runs beside. No floating-point condition can stop the run here: a
+    // nonzero mean motion of the usual shape lies between 1e-8 and 100
+    // revolutions a day and an eccentricity between 0 and 1, so every
+    // stored size is a normal double, or a height of exactly zero.
+    record.meanMotion = lines.meanMotion;
+    record.eccentricity = usualFieldValue(lines.line2, kEccentricityField) * kEccentricityScale;
     deriveSizes(record, powerOneThird);
+    cutUsualRecord(lines, record);
+    writeHeader(output, lines.name, lines.nameLength);
+    writeIdentity(output, record);
     sizeText(record.semimajorAxis, record.texts.semimajorAxis);
     sizeText(record.apogeeHeight, record.texts.apogeeHeight);
     sizeText(record.perigeeHeight, record.texts.perigeeHeight);
-    writeHeader(output, lines.name, lines.nameLength);
-    writeIdentity(output, record);
     writeElements(output, record);
     input.next += lines.length;
     return true;
