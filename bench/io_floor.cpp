@@ -15,7 +15,7 @@ int main(int argc, char** argv)
         std::fputs("usage: io_floor INPUT OUTPUT BYTES [BLOCK]\n", stderr);
         return 1;
     }
-    const std::size_t kBlock = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 64 * 1024;
+    const std::size_t kBlock = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1024 * 1024;
     std::FILE* in = std::fopen(argv[1], "rb");
     std::FILE* out = std::fopen(argv[2], "wb");
     if (in == nullptr || out == nullptr)

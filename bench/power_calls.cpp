@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The semimajor axis's power on the quotients of 100,000 mean motions of
 // real orbits (0.05 to 20 revolutions per day): `own` through
-// powerOneThird, `library` through the C library's pow(q, 1.0 / 3.0),
-// `none` only forms the quotients. bench/run.sh counts the instructions of
+// powerOneThird, `plain` through its plain twin powerOneThirdPlain,
+// `library` through the C library's pow(q, 1.0 / 3.0), `none` only forms
+// the quotients. bench/run.sh counts the instructions of
 // each under callgrind; the difference to `none`, per call, is the cost of
 // one power.
 #include "element_record.hpp"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     double (*volatile power)(double) = [](double q) { return q; };
     if (std::strcmp(way, "own") == 0)
         power = powerOneThird;
+    else if (std::strcmp(way, "plain") == 0)
+        power = powerOneThirdPlain;
     else if (std::strcmp(way, "library") == 0)
         power = [](double q) { return std::pow(q, 1.0 / 3.0); };
     double sum = 0.0;

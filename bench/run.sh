@@ -31,6 +31,20 @@ best_of_three() {  # the fastest of three runs: the least disturbed by the machi
     done
     echo "$best"
 }
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+ratio_of_pairs() {  # ratio_of_pairs PAIRS -- A... -- B...: the median of A's time over B's, run in turn
+    local pairs=$1 a=() b=() ratios=""
+    shift 2
+    while [ "$1" != "--" ]; do a+=("$1"); shift; done
+    shift
+    b=("$@")
+    for _ in $(seq "$pairs"); do
+        rm -f "$out"; local ta; ta=$(measure "${a[@]}" | cut -d' ' -f1)
+        rm -f "$out"; local tb; tb=$(measure "${b[@]}" | cut -d' ' -f1)
+        ratios="$ratios $(awk -v a="$ta" -v b="$tb" 'BEGIN{printf "%.3f", a/b}')"
+    done
+    printf '%s\n' $ratios | median
+}
 
 big=$(catalog "$records")
 input_mb=$(awk -v b="$(stat -c %s "$big")" 'BEGIN{printf "%.1f", b/1e6}')
@@ -39,29 +53,29 @@ out=$data/report.rpt
 orbsum=$(best_of_three "$bin/orbsum" "$big" "$out")
 report_bytes=$(stat -c %s "$out")
 floor=$(best_of_three "$tools/io_floor" "$big" "$out" "$report_bytes")
-floor_mib=$(best_of_three "$tools/io_floor" "$big" "$out" "$report_bytes" $((1024 * 1024)))
 baseline=$(best_of_three "$tools/stdio_baseline" "$big" "$out")
 rm -f "$out"
 
 seconds() { echo "${1%% *}"; }
 t_orbsum=$(seconds "$orbsum"); t_floor=$(seconds "$floor"); t_baseline=$(seconds "$baseline")
-t_floor_mib=$(seconds "$floor_mib")
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -m)"
 echo "input: $records records, $input_mb MB; report $(awk -v b="$report_bytes" 'BEGIN{printf "%.1f", b/1e6}') MB"
 echo
 printf '%-34s %10s %14s %10s\n' "program" "wall s" "records/s" "input MB/s"
-for row in "orbsum:$t_orbsum" "I/O floor:$t_floor" "I/O floor, 1 MiB blocks:$t_floor_mib" \
-           "stdio baseline:$t_baseline"; do
+for row in "orbsum:$t_orbsum" "I/O floor:$t_floor" "stdio baseline:$t_baseline"; do
     name=${row%%:*}; t=${row##*:}
     awk -v n="$name" -v t="$t" -v r="$records" -v mb="$input_mb" \
         'BEGIN{printf "%-34s %10.3f %14.0f %10.1f\n", n, t, r/t, mb/t}'
 done
 echo
-awk -v o="$t_orbsum" -v f="$t_floor" -v m="$t_floor_mib" -v b="$t_baseline" \
-    'BEGIN{printf "orbsum / floor:               %6.2f\n", o/f;
-           printf "orbsum / floor of 1 MiB:      %6.2f   (target at most 2, aim 1.6)\n", o/m;
-           printf "baseline / orbsum:            %6.2f\n", b/o}'
+awk -v o="$t_orbsum" -v f="$t_floor" -v b="$t_baseline" \
+    'BEGIN{printf "orbsum / floor, best of three: %6.2f\n", o/f;
+           printf "baseline / orbsum:             %6.2f\n", b/o}'
+pairs_ratio=$(ratio_of_pairs 11 -- "$bin/orbsum" "$big" "$out" -- \
+              "$tools/io_floor" "$big" "$out" "$report_bytes")
+echo "orbsum / floor, median of 11 pairs run in turn: $pairs_ratio   (at most 1.6)"
+"$tools/usual_share" "$big" | sed 's|^.*: |records: |'
 
 echo
 printf '%-34s %12s\n' "peak memory of orbsum" "KiB"
@@ -81,12 +95,12 @@ if command -v valgrind >/dev/null; then
         awk -v p="$program" -v t="$total" 'BEGIN{printf "instructions per record, %-16s %8.0f\n", p ":", t/100000}'
     done
     rm -f "$out"
-    # One power of the semimajor axis: ours beside the C library's, each
-    # less the run that only forms the quotients.
+    # One power of the semimajor axis: ours and its plain twin beside the C
+    # library's, each less the run that only forms the quotients.
     count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tools/power_calls" "$1" 2>&1 |
               awk '/Collected/{print $NF}'; }
     none=$(count none)
-    for way in own library; do
+    for way in own plain library; do
         awk -v w="$way" -v t="$(count "$way")" -v n="$none" \
             'BEGIN{printf "instructions per power, %-18s %8.0f\n", w ":", (t-n)/100000}'
     done

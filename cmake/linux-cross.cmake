@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Shared part of the cross builds for other Linux hosts with Debian's cross
 # compilers (package g++-TRIPLET). The host's file sets ORBSUM_CROSS_TRIPLET,
-# CMAKE_SYSTEM_PROCESSOR and ORBSUM_QEMU, then includes this one. Tests and
+# CMAKE_SYSTEM_PROCESSOR, ORBSUM_QEMU and ORBSUM_DEBIAN_ARCH (the package's
+# architecture), then includes this one. Tests and
 # the discovery of GoogleTest cases run under qemu-user, which finds the
 # host's C and C++ libraries in the cross compiler's sysroot.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# 64-bit IBM Z Linux (Debian s390x): the big-endian host, where every fast
-# path that reads characters eight or sixteen at a time is left out.
+# 64-bit IBM Z Linux (Debian s390x): the big-endian host, where the fast
+# paths' portable sides take the first of eight characters in a word from
+# its highest byte, and the fixed-point text goes the plain way.
 set(ORBSUM_CROSS_TRIPLET s390x-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(ORBSUM_QEMU qemu-s390x)

@@ -65,7 +65,7 @@ const NumberCase kLenientFields[] = {
 };
 // clang-format on
 
-TEST(ParseNumberPlain, ReadsWhatTheFieldBeginsWith)
+TEST(ParseNumber, ReadsWhatTheFieldBeginsWith)
 {
     for (const NumberCase& c : kLenientFields) {
         SCOPED_TRACE(c.field);
@@ -75,7 +75,7 @@ TEST(ParseNumberPlain, ReadsWhatTheFieldBeginsWith)
 
 // Magnitudes from 1e307 up become the largest double, nonzero ones below
 // 1e-306 become zero; the limits themselves fall on either side as shown.
-TEST(ParseNumberPlain, ReplacesMagnitudesOutOfRange)
+TEST(ParseNumber, ReplacesMagnitudesOutOfRange)
 {
     constexpr double kMax = std::numeric_limits<double>::max();
     // clang-format off
@@ -100,7 +100,7 @@ TEST(ParseNumberPlain, ReplacesMagnitudesOutOfRange)
 }
 
 // The sign comes last: a minus in front of any zero gives negative zero.
-TEST(ParseNumberPlain, KeepsTheSignOfZero)
+TEST(ParseNumber, KeepsTheSignOfZero)
 {
     for (const char* field : {"-", "-.", "-0", "-.00000000", "-inf", "-1e-400", "--5"}) {
         SCOPED_TRACE(field);
@@ -112,7 +112,7 @@ TEST(ParseNumberPlain, KeepsTheSignOfZero)
 }
 
 // Digit strings whose nearest double only a correct reader finds.
-TEST(ParseNumberPlain, GivesTheNearestDouble)
+TEST(ParseNumber, GivesTheNearestDouble)
 {
     const double justAboveOne = std::nextafter(1.0, 2.0);
     // clang-format off
@@ -139,7 +139,7 @@ TEST(ParseNumberPlain, GivesTheNearestDouble)
 // blanks, a sign, up to ten digits, a point, up to ten more, sometimes an
 // exponent or trailing text. The library's correctly rounded reader agrees
 // on every one of them.
-TEST(ParseNumberPlain, AgreesWithTheLibraryOnRandomFields)
+TEST(ParseNumber, AgreesWithTheLibraryOnRandomFields)
 {
     std::mt19937 random(2026);
     const auto digits = [&random](int most) {
@@ -165,7 +165,7 @@ TEST(ParseNumberPlain, AgreesWithTheLibraryOnRandomFields)
     }
 }
 
-TEST(ParseNumberPlain, StopsAtTheFirstTerminatorAfterTheStart)
+TEST(ParseNumber, StopsAtTheFirstTerminatorAfterTheStart)
 {
     LineBuffer line = lineHolding("  12345678");
     line[5] = '\0';
@@ -252,7 +252,8 @@ TEST(UsualField, ReadsAsTheTextAndValueOfThePlainWay)
     }
 }
 
-// Random fields of the usual shape in random layouts of up to 15 digits.
+// Random fields of the usual shape in random layouts, up to eight digits
+// on either side of the point.
 TEST(UsualField, AgreesWithThePlainWayOnRandomFields)
 {
     std::mt19937 random(1957);
@@ -261,8 +262,8 @@ TEST(UsualField, AgreesWithThePlainWayOnRandomFields)
         const int decimals = static_cast<int>(random() % width);
         const std::size_t point =
             decimals > 0 ? width - static_cast<std::size_t>(decimals) - 1 : width;
-        if (width - (decimals > 0 ? 1 : 0) > 15 || point == 0)
-            continue;  // more digits than a double holds exactly, or no ones digit
+        if (point == 0 || point > 8 || decimals > 8)
+            continue;  // no ones digit, or more digits than a usual field holds
         std::string field(width, '0');
         const std::size_t blanks = random() % point;  // the ones digit stays
         for (std::size_t k = 0; k < width; ++k)

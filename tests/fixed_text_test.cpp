@@ -267,9 +267,9 @@ TEST(FormatFixed, AgreesWithExactRoundingNextToHalves)
     }
 }
 
-// Whole numbers of every length, written digit pair by digit pair in groups
-// of four and eight: every number below 200,000 and random ones below 2^46,
-// where four decimals still fit in 18 digits, against printf.
+// Whole numbers of every length, whose digits the fast way writes four at a
+// time in groups of four and eight: every number below 200,000 and random
+// ones below 2^46, where four decimals still fit in 18 digits, against printf.
 TEST(FormatFixed, WritesEveryDigitOfWholeNumbers)
 {
     std::mt19937_64 random(1024);

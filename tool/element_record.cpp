@@ -39,10 +39,7 @@ double checkStored(double stored, bool exactIsNonzero)
 }
 
 // The terminator on the column right behind the field: its text ends there.
-void closeField(LineBuffer& line, const FieldLayout& field)
-{
-    line[field.start + field.width] = '\0';
-}
+void closeField(LineBuffer& line, const FieldLayout& field) { line[field.start + field.width] = 0; }
 
 }  // namespace
 
@@ -82,10 +79,6 @@ void cutEpoch(LineBuffer& line, ElementRecord& record)
     record.epochYear = parseNumber(line, 0);
     record.epochDay = parseNumber(line, kEpochDayField.start);
     record.drag = parseNumber(line, kDragField.start);
-    // The report prints these values; no text of the fields is kept.
-    record.texts.epochYear.length = 0;
-    record.texts.epochDay.length = 0;
-    record.texts.drag.length = 0;
 }
 
 void cutElements(LineBuffer& line, ElementRecord& record)
@@ -111,13 +104,6 @@ void cutElements(LineBuffer& line, ElementRecord& record)
     record.argumentPerigee = parseNumber(line, kArgumentPerigeeField.start);
     record.meanAnomaly = parseNumber(line, kMeanAnomalyField.start);
     record.meanMotion = parseNumber(line, kMeanMotionField.start);
-    NumberTexts& texts = record.texts;  // the report prints the values
-    texts.inclination.length = 0;
-    texts.raOfNode.length = 0;
-    texts.eccentricity.length = 0;
-    texts.argumentPerigee.length = 0;
-    texts.meanAnomaly.length = 0;
-    texts.meanMotion.length = 0;
 }
 
 void deriveSizes(ElementRecord& record, double (*power)(double))
@@ -136,7 +122,4 @@ void deriveSizes(ElementRecord& record, double (*power)(double))
     const double e = record.eccentricity;
     record.apogeeHeight = checkStored(((1.0 + e) * axis) - kEarthRadiusKm, false);
     record.perigeeHeight = checkStored(((1.0 - e) * axis) - kEarthRadiusKm, false);
-    record.texts.semimajorAxis.length = 0;  // the report prints the values
-    record.texts.apogeeHeight.length = 0;
-    record.texts.perigeeHeight.length = 0;
 }

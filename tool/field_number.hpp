@@ -42,40 +42,30 @@ inline std::uint64_t digitsValue(const char* chars, std::size_t count)
     // behind the count shifted out at the top, zeros coming in in front.
     // Then pairs, fours and the eight summed in place: every sum fits its
     // slot (99, 9999, 99999999), so no slot carries into the next.
-    std::uint64_t word = 0;
-    std::memcpy(&word, chars, 8);
-    if (!kLittleEndian)
-        word = __builtin_bswap64(word);
+    std::uint64_t word = kLittleEndian ? wordAt(chars) : __builtin_bswap64(wordAt(chars));
     word = (word & (kOnes * 0x0F)) << (8 * (8 - count));
     word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFULL;
     word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFULL;
     return (word * 10000 + (word >> 32)) & 0xFFFFFFFFULL;
 }
 
-// The same for up to 16 characters.
-inline std::uint64_t manyDigitsValue(const char* chars, std::size_t count)
-{
-    if (count <= 8)
-        return digitsValue(chars, count);
-    return digitsValue(chars, count - 8) * kPowersOfTen[8] + digitsValue(chars + count - 8, 8);
-}
-
-// The number of a field of `field`'s layout (at most 15 digits) on `line`
-// whose characters are of the usual shape: blanks, then digits, with the
-// point where the layout has it and a digit in the ones column in front of
-// it. Reads eight characters from each run of digits on.
+// The number of a field of `field`'s layout on `line` whose characters are
+// of the usual shape: blanks, then digits, with the point where the layout
+// has it and a digit in the ones column in front of it; at most eight in
+// front of the point and eight behind it. Reads eight characters from each
+// run of digits on.
 inline double usualFieldValue(const char* line, const FieldLayout& field)
 {
-    // Exact: the whole number of at most 15 digits is below 2^53 and so a
+    // Exact: the whole number of at most 16 digits is below 2^53 and so a
     // double, 10^decimals is one too, and one division rounds once, to the
     // double nearest the field's number, which parseNumber gives.
-    assert(field.width - (field.decimals > 0 ? 1 : 0) <= 15 && kDoubleEvaluation);
     const char* const chars = line + field.start;
     const auto decimals = static_cast<std::size_t>(field.decimals);
     const std::size_t front = decimals > 0 ? field.width - decimals - 1 : field.width;
-    std::uint64_t whole = manyDigitsValue(chars, front);
+    assert(front <= 8 && decimals <= 8 && kDoubleEvaluation);
+    std::uint64_t whole = digitsValue(chars, front);
     if (decimals > 0)
-        whole = whole * kPowersOfTen[decimals] + manyDigitsValue(chars + front + 1, decimals);
+        whole = whole * kPowersOfTen[decimals] + digitsValue(chars + front + 1, decimals);
     return static_cast<double>(static_cast<std::int64_t>(whole)) / kExactPowersOfTen[decimals];
 }
 

@@ -311,12 +311,6 @@ bool roundsInDoubles(double scaled, std::uint64_t& n)
 
 constexpr std::uint64_t kZeros = kOnes * '0';
 
-// The word's bytes from the `count`-th on (0 to 8), moved to its front.
-std::uint64_t dropBytes(std::uint64_t word, int count)
-{
-    return count >= 8 ? 0 : word >> (8 * count);
-}
-
 // The fast way's digits come four at a time from a table of the four digits
 // of every number below 10^4 (40 KB), the first in the lowest byte.
 struct FourDigitTable {
@@ -356,7 +350,7 @@ std::uint64_t eightDigits(std::uint32_t n)
 // `count` bytes of a word: four from the table where they are enough.
 std::uint64_t lastDigits(std::uint32_t n, int count)
 {
-    return count <= 4 ? dropBytes(fourDigits(n), 4 - count) : dropBytes(eightDigits(n), 8 - count);
+    return count <= 4 ? fourDigits(n) >> (8 * (4 - count)) : eightDigits(n) >> (8 * (8 - count));
 }
 
 // The `places` digits of a whole part as its text: the zeros in front of

@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
@@ -31,6 +27,15 @@ bool refill(InputFile& input)
     else
         input.textEnded = true;
     return false;
+}
+
+// The top bit of each byte of the word that is below 0x1B, exactly: its low
+// seven bits plus 0x65 reach 0x80 from 0x1B on, with no carry into the next
+// byte, and a byte of 0x80 and up has its top bit already.
+std::uint64_t controlBytes(std::uint64_t eight)
+{
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    return ~(((eight & kLow7) + kOnes * 0x65) | eight) & (kOnes * 0x80);
 }
 
 }  // namespace
@@ -67,54 +72,16 @@ bool readLine(InputFile& input, LineBuffer& line)
     return !input.failed;
 }
 
-// The host's side, the one place it differs: with SSE2 (every x86-64 has
-// it) sixteen characters are looked at at once, elsewhere eight in a word.
-#if defined(__SSE2__)
-std::size_t ordinaryLength(const char* from)
-{
-    const __m128i last = _mm_set1_epi8(kCtrlZ);
-    for (std::size_t at = 0; at < kMaxLineLength; at += 16) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-        // A byte is below 0x1B where it equals its minimum with 0x1A.
-        const auto marks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chars, last), chars)));
-        if (marks != 0)
-            return at + static_cast<std::size_t>(__builtin_ctz(marks));
-    }
-    return kMaxLineLength;
-}
-#else
-namespace {
-
-// The top bit of each byte of the word that is below 0x1B, exactly: its low
-// seven bits plus 0x65 reach 0x80 from 0x1B on, with no carry into the next
-// byte, and a byte of 0x80 and up has its top bit already.
-std::uint64_t controlBytes(std::uint64_t eight)
-{
-    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-    return ~(((eight & kLow7) + kOnes * 0x65) | eight) & (kOnes * 0x80);
-}
-
-// How many bytes stand in front of the first marked one, in memory order:
-// the first byte is the lowest of the word on a little-endian host, the
-// highest on a big-endian one.
-std::size_t bytesBefore(std::uint64_t marks)
-{
-    return static_cast<std::size_t>(
-        (kLittleEndian ? __builtin_ctzll(marks) : __builtin_clzll(marks)) / 8);
-}
-
-}  // namespace
-
+// Eight characters at a time in a word, the same on every host.
 std::size_t ordinaryLength(const char* from)
 {
     for (std::size_t at = 0; at < kMaxLineLength; at += 8) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, from + at, 8);
-        const std::uint64_t marks = controlBytes(eight);
+        // The first byte in memory order is the lowest of the word on a
+        // little-endian host, the highest on a big-endian one.
+        const std::uint64_t marks = controlBytes(wordAt(from + at));
         if (marks != 0)
-            return at + bytesBefore(marks);
+            return at + static_cast<std::size_t>(
+                            (kLittleEndian ? __builtin_ctzll(marks) : __builtin_clzll(marks)) / 8);
     }
     return kMaxLineLength;
 }
-#endif

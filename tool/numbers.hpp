@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 // 10^0 to 10^19, every power that fits in 64 bits.
 // clang-format off
@@ -30,6 +31,14 @@ inline constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
 // stands in the lowest byte of a word only on a little-endian host.
 inline constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;  // a one in every byte
+
+// The eight bytes at `from` as a word, in the host's byte order.
+inline std::uint64_t wordAt(const void* from)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, from, 8);
+    return word;
+}
 
 // A product of two 64-bit integers in two 64-bit halves: every host has
 // these, 32-bit ones included, which have no 128-bit integer type.

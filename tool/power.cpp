@@ -424,9 +424,9 @@ double decide(const Approximation& y, double x, double q)
 
 }  // namespace
 
-// The fast evaluation's rounding saves 3,450 instructions a record against
-// the precise decision for every quotient, measured on the benchmark's
-// catalog.
+// The fast evaluation's rounding: 105 instructions a power against 3,600
+// for the precise decision alone (bench/run.sh, instructions per power, own
+// against plain).
 double powerOneThird(double q)
 {
     assert(q >= DBL_MIN && q <= DBL_MAX);

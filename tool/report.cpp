@@ -23,42 +23,28 @@ void finish(OutputFile& output, const char* at)
     std::memmove(output.block.data(), output.block.data() + kOutputBlockSize, output.length);
 }
 
-char* putChars(char* at, const char* chars, std::size_t count)
-{
-    std::memcpy(at, chars, count);
-    return at + count;
-}
-
 // A label or unit, with its CR LF where it holds a line end.
 template <std::size_t N>
 char* putLabel(char* at, const char (&label)[N])
 {
-    return putChars(at, label, N - 1);
+    std::memcpy(at, label, N - 1);
+    return at + (N - 1);
 }
 
 char* putLineEnd(char* at) { return putLabel(at, "\r\n"); }
 
-// A number in the report's form: its text where the usual record's way
-// made it, else the plain text of its value. The value is looked at only
-// then: the usual record's way sets only the values the sizes need.
-char* putNumber(char* at, const NumberText& text, const double& value, std::size_t width,
-                int decimals)
+// A number in the report's form (`format` a FieldLayout or a NumberFormat):
+// its text where the usual record's way made it, else the plain text of
+// its value. The value is looked at only then: the usual record's way sets
+// only the values the sizes need.
+template <typename Format>
+char* putNumber(char* at, const NumberText& text, const double& value, const Format& format)
 {
     if (text.length == 0)
-        return putFixedPlain(at, value, width, decimals);
+        return putFixedPlain(at, value, format.width, format.decimals);
     assert(text.length <= 16);
     std::memcpy(at, text.chars.data(), 16);  // the text and what follows
     return at + text.length;
-}
-
-char* putNumber(char* at, const NumberText& text, const double& value, const FieldLayout& field)
-{
-    return putNumber(at, text, value, field.width, field.decimals);
-}
-
-char* putNumber(char* at, const NumberText& text, const double& value, const NumberFormat& format)
-{
-    return putNumber(at, text, value, format.width, format.decimals);
 }
 
 // "Satellite: ", the name's `length` characters at `name`, and the line

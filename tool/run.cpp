@@ -44,6 +44,7 @@ bool reportRecordPlain(InputFile& input, OutputFile& output, LineBuffer& line,
     writeHeader(output, line);
     if (!readLine(input, line))
         return false;
+    record.texts = NumberTexts{};  // no text is kept: the report prints the values
     cutIdentity(line, record);
     writeIdentity(output, record);
     cutEpoch(line, record);

@@ -25,9 +25,10 @@ constexpr std::size_t kShapeLength = 80;        // the columns a shape says some
 // What each column of an element line may hold in the usual shape, in
 // four bytes a column: a character c fits where c - lowest, as an unsigned
 // byte, is at most span, a blank first raised by blankShift; a column
-// marked blankAfterBlank takes a blank only behind another. So a digit
-// column takes '0' to '9', a column in front of a number's ones digit a
-// digit or a blank, and the blanks stand in front of the digits.
+// marked blankAfterBlank takes a blank only behind another. Columns that
+// are not read may hold any character but a control byte (below 0x1B: a
+// line end, a CR, a Ctrl-Z, the zero byte, a tab); behind the 69 columns
+// the line end is tested on its own.
 struct LineShape {
     alignas(16) std::uint8_t lowest[kShapeLength];
     alignas(16) std::uint8_t span[kShapeLength];
@@ -35,93 +36,79 @@ struct LineShape {
     alignas(16) std::uint8_t blankAfterBlank[kShapeLength];  // 0xFF where marked
 };
 
-constexpr void setColumn(LineShape& shape, std::size_t at, char lowest, int span, int blankShift,
-                         bool blankAfterBlank)
-{
-    shape.lowest[at] = static_cast<std::uint8_t>(lowest);
-    shape.span[at] = static_cast<std::uint8_t>(span);
-    shape.blankShift[at] = static_cast<std::uint8_t>(blankShift);
-    shape.blankAfterBlank[at] = blankAfterBlank ? 0xFF : 0;
-}
+struct ColumnKind {
+    char lowest;
+    int span;
+    int blankShift;
+};
+constexpr ColumnKind kAnyCharacter = {'\x1b', 0xFF - 0x1B, 0};
+constexpr ColumnKind kAnything = {'\0', 0xFF, 0};
+constexpr ColumnKind kDigit = {'0', 9, 0};
+constexpr ColumnKind kPoint = {'.', 0, 0};
+constexpr ColumnKind kDigitOrBlank = {'0', 9, '0' - ' '};  // a blank counts as a zero
+constexpr ColumnKind kMinusOrBlank = {'-', 0, '-' - ' '};
+constexpr ColumnKind kWordOrBlank = {' ', 0x7F - ' ', 0};  // 0x21 to 0x7F: a DEL is one
 
-// Columns that are not read may hold any character but a control byte
-// (below 0x1B: a line end, a CR, a Ctrl-Z, the zero byte, a tab); behind the
-// 69 columns the line end is tested on its own.
-constexpr LineShape anyCharacters()
+// `count` columns from `at` of `kind`, with the blanks in front of the
+// rest where `blanksInFront`.
+constexpr void setColumns(LineShape& shape, std::size_t at, std::size_t count, ColumnKind kind,
+                          bool blanksInFront = false)
 {
-    LineShape shape{};
-    for (std::size_t at = 0; at < kShapeLength; ++at) {
-        if (at < kElementLineLength)
-            setColumn(shape, at, '\x1b', 0xFF - 0x1B, 0, false);
-        else
-            setColumn(shape, at, '\0', 0xFF, 0, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        shape.lowest[at + i] = static_cast<std::uint8_t>(kind.lowest);
+        shape.span[at + i] = static_cast<std::uint8_t>(kind.span);
+        shape.blankShift[at + i] = static_cast<std::uint8_t>(kind.blankShift);
+        shape.blankAfterBlank[at + i] = blanksInFront && i > 0 ? 0xFF : 0;
     }
-    return shape;
-}
-
-constexpr void digitColumn(LineShape& shape, std::size_t at)
-{
-    setColumn(shape, at, '0', 9, 0, false);
 }
 
 // A number as element sets write it: blanks, then digits, the point where
 // the layout has it, and a digit in the ones column in front of it.
 constexpr void numberField(LineShape& shape, const FieldLayout& field)
 {
-    const std::size_t point = field.width - static_cast<std::size_t>(field.decimals) - 1;
-    const std::size_t ones = field.decimals > 0 ? point - 1 : field.width - 1;
-    for (std::size_t i = 0; i < field.width; ++i) {
-        const std::size_t at = field.start + i;
-        if (i < ones)
-            setColumn(shape, at, '0', 9, '0' - ' ', i > 0);  // a blank counts as a zero
-        else if (field.decimals > 0 && i == point)
-            setColumn(shape, at, '.', 0, 0, false);
-        else
-            digitColumn(shape, at);
-    }
+    const auto decimals = static_cast<std::size_t>(field.decimals);
+    const std::size_t ones = field.width - decimals - (decimals > 0 ? 2 : 1);
+    setColumns(shape, field.start, ones, kDigitOrBlank, true);
+    setColumns(shape, field.start + ones, field.width - ones, kDigit);
+    if (decimals > 0)
+        setColumns(shape, field.start + ones + 1, 1, kPoint);
 }
 
 // The drag: a blank or a minus, the point, then digits (-.00003141).
 constexpr void fractionField(LineShape& shape, const FieldLayout& field)
 {
-    setColumn(shape, field.start, '-', 0, '-' - ' ', false);
-    setColumn(shape, field.start + 1, '.', 0, 0, false);
-    for (std::size_t i = 2; i < field.width; ++i)
-        digitColumn(shape, field.start + i);
+    setColumns(shape, field.start, 1, kMinusOrBlank);
+    setColumns(shape, field.start + 1, 1, kPoint);
+    setColumns(shape, field.start + 2, field.width - 2, kDigit);
 }
 
-// The eccentricity: digits only (0123456).
-constexpr void digitsField(LineShape& shape, const FieldLayout& field)
+// The words are blanks, then characters up to their last column; all
+// blanks make an empty word. The eccentricity is seven digits (0123456).
+constexpr LineShape anyLine()
 {
-    for (std::size_t i = 0; i < field.width; ++i)
-        digitColumn(shape, field.start + i);
-}
-
-// A word: blanks, then characters from 0x21 to 0x7F (a DEL is one) up to
-// its last column; all blanks make an empty word.
-constexpr void wordField(LineShape& shape, std::size_t start, std::size_t width)
-{
-    for (std::size_t i = 0; i < width; ++i)
-        setColumn(shape, start + i, ' ', 0x7F - ' ', 0, i > 0);
+    LineShape shape{};
+    setColumns(shape, 0, kElementLineLength, kAnyCharacter);
+    setColumns(shape, kElementLineLength, kShapeLength - kElementLineLength, kAnything);
+    return shape;
 }
 
 constexpr LineShape line1Shape()
 {
-    LineShape shape = anyCharacters();
-    wordField(shape, kCatalogIdStart, 5);
+    LineShape shape = anyLine();
+    setColumns(shape, kCatalogIdStart, 5, kWordOrBlank, true);
     numberField(shape, kEpochYearField);
     numberField(shape, kEpochDayField);
     fractionField(shape, kDragField);
-    wordField(shape, kElementSetStart, 4);
+    setColumns(shape, kElementSetStart, 4, kWordOrBlank, true);
     return shape;
 }
 
 constexpr LineShape line2Shape()
 {
-    LineShape shape = anyCharacters();
+    LineShape shape = anyLine();
     numberField(shape, kInclinationField);
     numberField(shape, kRaOfNodeField);
-    digitsField(shape, kEccentricityField);
+    setColumns(shape, kEccentricityField.start, kEccentricityField.width, kDigit);
     numberField(shape, kArgumentPerigeeField);
     numberField(shape, kMeanAnomalyField);
     numberField(shape, kMeanMotionField);
@@ -169,13 +156,6 @@ bool fitsShape(const char* line, const LineShape& shape)
 #else
 // Eight columns at a time in a 64-bit word, each byte worked on alone: no
 // carry or borrow crosses from one byte into the next.
-std::uint64_t wordAt(const void* from)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, from, 8);
-    return word;
-}
-
 bool fitsShape(const char* line, const LineShape& shape)
 {
     constexpr std::uint64_t kTop = kOnes * 0x80;  // the top bit of every byte
@@ -292,19 +272,7 @@ void fractionText(const char* line, const FieldLayout& field, NumberText& text)
     text.length = field.width + negative;
 }
 
-// The eccentricity's text: 0, the point and its seven digits. Its double,
-// the digits' number times kEccentricityScale, lies within a few units of
-// 2^-53 of the seven-decimal fraction, far from the half unit of its
-// seventh decimal that could change the text.
-void fractionOfDigitsText(const char* line, const FieldLayout& field, NumberText& text)
-{
-    text.chars[0] = '0';
-    text.chars[1] = '.';
-    std::memcpy(text.chars.data() + 2, line + field.start, 8);  // only the field's own count
-    text.length = kEccentricityFormat.width;
-}
-
-__attribute__((flatten)) void sizeText(double size, NumberText& text)
+void sizeText(double size, NumberText& text)
 {
     char* const end = putFixed(text.chars.data(), size, kSizeFormat.width, kSizeFormat.decimals);
     text.length = static_cast<std::size_t>(end - text.chars.data());
@@ -312,22 +280,27 @@ __attribute__((flatten)) void sizeText(double size, NumberText& text)
 
 void cutUsualRecord(const UsualLines& lines, ElementRecord& record)
 {
-    const char* const line1 = lines.line1;
-    record.catalogId = wordOf(line1, kCatalogIdStart, 5, 5);
-    record.elementSet = wordOf(line1, kElementSetStart, 4, 3);  // a fourth digit is dropped
+    record.catalogId = wordOf(lines.line1, kCatalogIdStart, 5, 5);
+    record.elementSet = wordOf(lines.line1, kElementSetStart, 4, 3);  // a fourth digit is dropped
     NumberTexts& texts = record.texts;
-    usualFieldText(line1, kEpochYearField, texts.epochYear);
-    usualFieldText(line1, kEpochDayField, texts.epochDay);
-    fractionText(line1, kDragField, texts.drag);
+    usualFieldText(lines.line1, kEpochYearField, texts.epochYear);
+    usualFieldText(lines.line1, kEpochDayField, texts.epochDay);
+    fractionText(lines.line1, kDragField, texts.drag);
 
-    const char* const line2 = lines.line2;
-    usualFieldText(line2, kInclinationField, texts.inclination);
-    usualFieldText(line2, kRaOfNodeField, texts.raOfNode);
-    fractionOfDigitsText(line2, kEccentricityField, texts.eccentricity);
-    usualFieldText(line2, kArgumentPerigeeField, texts.argumentPerigee);
-    usualFieldText(line2, kMeanAnomalyField, texts.meanAnomaly);
-    usualFieldText(line2, kMeanMotionField, texts.meanMotion);
-    std::memcpy(record.epochRevolution.chars.data(), line2 + kEpochRevolutionStart, 5);
+    usualFieldText(lines.line2, kInclinationField, texts.inclination);
+    usualFieldText(lines.line2, kRaOfNodeField, texts.raOfNode);
+    // The eccentricity's text: 0, the point and its seven digits. Its
+    // double, their number times kEccentricityScale, lies within a few units
+    // of 2^-53 of the fraction, far from the half unit of its seventh
+    // decimal that could change the text.
+    texts.eccentricity.chars[0] = '0';
+    texts.eccentricity.chars[1] = '.';
+    std::memcpy(texts.eccentricity.chars.data() + 2, lines.line2 + kEccentricityField.start, 8);
+    texts.eccentricity.length = kEccentricityFormat.width;
+    usualFieldText(lines.line2, kArgumentPerigeeField, texts.argumentPerigee);
+    usualFieldText(lines.line2, kMeanAnomalyField, texts.meanAnomaly);
+    usualFieldText(lines.line2, kMeanMotionField, texts.meanMotion);
+    std::memcpy(record.epochRevolution.chars.data(), lines.line2 + kEpochRevolutionStart, 5);
     record.epochRevolution.length = 5;  // no line end, no zero byte among them
 }
 
