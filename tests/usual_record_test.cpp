@@ -29,14 +29,27 @@ struct RecordCase {
     std::string lineEnd = "\r\n";
 };
 
-// The record, and three more behind it: a usual record needs room behind
-// it in the block.
+const std::string kRecord = kName + "\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
+
+// The record with one in front of it, which the plain way reads as it
+// takes the first block, and three behind it: a usual record needs room
+// behind it in the block.
 std::string catalogOf(const RecordCase& c)
 {
-    std::string bytes = c.name + c.lineEnd + c.line1 + c.lineEnd + c.line2 + c.lineEnd;
-    for (int i = 0; i < 3; ++i)
-        bytes += kName + "\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
-    return bytes;
+    return kRecord + c.name + c.lineEnd + c.line1 + c.lineEnd + c.line2 + c.lineEnd + kRecord +
+           kRecord + kRecord;
+}
+
+// Whether the usual record's way takes the case's record, with the block
+// read and the record in front of it taken; the input and the report as
+// it leaves them.
+bool takesUsually(MemoryInput& memory, MemoryOutput& written)
+{
+    InputFile& input = *memory.input;
+    input.end = std::fread(input.block.data(), 1, input.block.size(), input.file);
+    input.next = kRecord.size();
+    ElementRecord record{};
+    return reportUsualRecord(input, *written.output, record);
 }
 
 // The whole report of the bytes, the usual record's way and the plain way.
@@ -122,12 +135,9 @@ TEST(ReportUsualRecord, TakesTheUsualShapeAndLeavesTheRestToThePlainWay)
         const std::string bytes = catalogOf(c);
         MemoryInput memory(bytes);
         MemoryOutput written;
-        ElementRecord record{};
-        memory.input->end = std::fread(memory.input->block.data(), 1, memory.input->block.size(),
-                                       memory.input->file);
-        EXPECT_EQ(reportUsualRecord(*memory.input, *written.output, record), c.usual);
+        EXPECT_EQ(takesUsually(memory, written), c.usual);
         if (!c.usual) {
-            EXPECT_EQ(memory.input->next, 0u);
+            EXPECT_EQ(memory.input->next, kRecord.size());
             EXPECT_EQ(written.content(), "");
         }
         EXPECT_EQ(reportOf(bytes, reportRecords), reportOf(bytes, reportRecordsPlain));
@@ -144,11 +154,8 @@ TEST(ReportUsualRecord, LeavesAZeroMeanMotionToThePlainWay)
         const RecordCase zero = {"", kName, kLine1, withColumns(kLine2, 53, motion), false};
         MemoryInput memory(catalogOf(zero));
         MemoryOutput written;
-        ElementRecord record{};
-        memory.input->end = std::fread(memory.input->block.data(), 1, memory.input->block.size(),
-                                       memory.input->file);
-        EXPECT_FALSE(reportUsualRecord(*memory.input, *written.output, record));
-        EXPECT_EQ(memory.input->next, 0u);
+        EXPECT_FALSE(takesUsually(memory, written));
+        EXPECT_EQ(memory.input->next, kRecord.size());
         EXPECT_EQ(written.content(), "");
     }
 }
@@ -157,7 +164,7 @@ TEST(ReportUsualRecord, LeavesAZeroMeanMotionToThePlainWay)
 // near the end of a block go the plain way and the next block is read.
 TEST(ReportRecords, GivesThePlainReportAcrossBlocks)
 {
-    const std::string record = kName + "\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
+    const std::string& record = kRecord;
     const std::string shifted =
         kName + "\n" + kLine1 + "\n" + kLine2 + "\n";  // one byte less a line
     std::string bytes;
