@@ -82,8 +82,7 @@ constexpr void fractionField(LineShape& shape, const FieldLayout& field)
     setColumns(shape, field.start + 2, field.width - 2, kDigit);
 }
 
-// The words are blanks, then characters up to their last column; all
-// blanks make an empty word. The eccentricity is seven digits (0123456).
+// Any character but a control byte in the 69 columns, anything behind them.
 constexpr LineShape anyLine()
 {
     LineShape shape{};
@@ -92,6 +91,8 @@ constexpr LineShape anyLine()
     return shape;
 }
 
+// The words are blanks, then characters up to their last column; all
+// blanks make an empty word. The eccentricity is seven digits (0123456).
 constexpr LineShape line1Shape()
 {
     LineShape shape = anyLine();
@@ -129,9 +130,9 @@ constexpr bool marksOnlyInsideGroups(const LineShape& shape)
 }
 static_assert(marksOnlyInsideGroups(kLine1Shape) && marksOnlyInsideGroups(kLine2Shape));
 
-// Whether the 69 columns at `line` fit `shape`; reads 80 characters. The
-// host's side, the one place it differs: with SSE2 (every x86-64 has it)
-// sixteen columns at once, elsewhere one after the other.
+// Whether the 69 columns at `line` fit `shape`; reads up to 80 characters.
+// The host's side, the one place it differs: with SSE2 (every x86-64 has
+// it) sixteen columns at once, elsewhere eight in a word.
 #if defined(__SSE2__)
 bool fitsShape(const char* line, const LineShape& shape)
 {
