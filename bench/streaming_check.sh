@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 records=${1:-12000000}
 . bench/build.sh
 
-"$tools/generate_catalog" 1000 "$data/streaming-small.tle"
+# Enough records to fill the input and the output block once, as every
+# longer run does.
+"$tools/generate_catalog" 10000 "$data/streaming-small.tle"
 small=$("$tools/measure" "$bin/orbsum" "$data/streaming-small.tle" /dev/null 2>&1 >/dev/null | tail -n 1)
 
 fifo=$data/streaming.fifo
@@ -24,7 +26,7 @@ rm -f "$fifo"
 gigabytes=$(awk -v r="$records" 'BEGIN{printf "%.2f", r*168/1e9}')
 read -r t_small kib_small status_small <<<"$small"
 read -r t_big kib_big status_big <<<"$big"
-echo "1000 records from a file:           ${kib_small} KiB peak, ${t_small} s, status ${status_small}"
+echo "10000 records from a file:          ${kib_small} KiB peak, ${t_small} s, status ${status_small}"
 echo "$records records ($gigabytes GB) on a pipe: ${kib_big} KiB peak, ${t_big} s, status ${status_big}"
 if [ "$status_big" -ne 0 ] || [ $((kib_big - kib_small)) -gt 1024 ]; then
     echo "FAIL: the streamed run did not finish cleanly in the same memory"
