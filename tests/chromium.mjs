@@ -164,13 +164,20 @@ class Page {
         return result.value;
     }
 
+    // Waits until `expression` is true; one that throws (the page is
+    // still loading) counts as false.
     async until(expression, what, timeoutMs = kTimeoutMs)
     {
         const deadline = Date.now() + timeoutMs;
-        while (!(await this.valueOf(expression))) {
+        for (let last = '';; await later(20)) {
+            try {
+                if (await this.valueOf(expression))
+                    return;
+            } catch (error) {
+                last = ` (${error.message})`;
+            }
             if (Date.now() > deadline)
-                throw new Error(`the page never got ${what}`);
-            await later(20);
+                throw new Error(`the page never got ${what}${last}`);
         }
     }
 

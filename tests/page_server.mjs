@@ -2,10 +2,13 @@
 // A web server on 127.0.0.1 for the page's folder, with the bad networks a
 // page kept for use offline must live through: set `mode` to 'portal'
 // (every path answers 200 with a login page, as a captive portal does),
-// 'hang' (connections are taken and never answered) or 'unavailable'
-// (503 everywhere). `hold(name)` keeps answers for one file back until
-// `release()`. Each answer sends the page's own Content-Security-Policy as
-// a header, as a strict host would.
+// 'hang' (requests are taken and never answered), 'unavailable' (503
+// everywhere) or 'down' (every connection is dropped, as with no network).
+// `answer(name, {status, type, body})` gives one file another answer
+// (null: its own again); `hold(name)` keeps answers for one file back
+// until `release()`. Each answer sends the page's own
+// Content-Security-Policy as a header, as a strict host would; `requests`
+// lists the path and status of each.
 import {existsSync, readFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {basename, extname, join} from 'node:path';
@@ -19,7 +22,8 @@ const kTypes = {
     '.tle': 'text/plain',
 };
 
-const kLoginPage =
+// What a captive portal answers for every path.
+export const kLoginPage =
     '<!DOCTYPE html><title>Log in</title><h1>Log in</h1><p>Log in to use this network.';
 
 export async function startServer(pageDir)
@@ -30,7 +34,9 @@ export async function startServer(pageDir)
     const state = {
         mode: 'serve',
         requests: [],  // {path, status} of every answer, in order
+        answers: new Map(),
         held: null,
+        holding: null,
         releaseHeld: null,
     };
     const hanging = new Set();
@@ -49,6 +55,11 @@ export async function startServer(pageDir)
             return;
         }
         const name = path === '/' ? 'index.html' : basename(path);
+        const other = state.answers.get(name);
+        if (other !== undefined) {
+            answer(response, path, other.status, other.type, other.body);
+            return;
+        }
         const file = join(pageDir, name);
         if (!existsSync(file)) {
             answer(response, path, 404, 'text/plain', 'not found');
@@ -69,14 +80,27 @@ export async function startServer(pageDir)
     }
     const sockets = new Set();
     server.on('connection', (socket) => {
+        if (state.mode === 'down') {
+            socket.destroy();
+            return;
+        }
         sockets.add(socket);
         socket.on('close', () => sockets.delete(socket));
     });
     await new Promise((started) => server.listen(0, '127.0.0.1', started));
     return {
         url: `http://127.0.0.1:${server.address().port}/`,
-        state,
-        set mode(mode) { state.mode = mode; },
+        get requests() { return state.requests; },
+        set mode(mode) {
+            state.mode = mode;
+            this.dropConnections();  // kept-alive connections must meet the new mode too
+        },
+        answer(name, other) {
+            if (other === null)
+                state.answers.delete(name);
+            else
+                state.answers.set(name, other);
+        },
         hold(name) {
             state.held = name;
             state.holding = new Promise((go) => { state.releaseHeld = go; });

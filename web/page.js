@@ -142,64 +142,89 @@ function showUnreadable(file, failure)
     ended('unreadable');
 }
 
-function showDone(file, {status, message, report})
+// The line above the preview: how many records it shows, of how many.
+function countLine(file, report, stoppedIn)
+{
+    const records = plural(report.records, 'record', 'records');
+    if (report.records === 0)
+        return `The report is empty: ${file.name} holds no records.`;
+    if (report.previewRecords < report.records)
+        return `The first ${number.format(report.previewRecords)} of ${records} are shown; ` +
+               'the download holds them all.';
+    if (stoppedIn !== null)
+        return `All ${records} are shown, the last as far as the run went.`;
+    return `All ${records} are shown.`;
+}
+
+// What the page says of a run that ended: `summary` for the live region,
+// the rest beside the report.
+function wordsFor(file, {status, message, report})
 {
     const complete = status === 0;
     const name = reportName(file.name, complete);
-    const outcome = $('outcome');
-    outcome.textContent = `Exit status ${status}: ${statusWords(status, message)}.`;
-    outcome.dataset.status = String(status);
-    outcome.classList.toggle('failed', !complete);
+    const inWords = statusWords(status, message);
+    const bytes = plural(report.size, 'byte', 'bytes');
+    // A failed run stops inside the last record it began, the one whose
+    // header it wrote last.
+    const stoppedIn = complete || report.records === 0 ? null : report.records;
+    const words = {
+        name,
+        outcome: `Exit status ${status}: ${inWords}.`,
+        stopped: '',
+        partial: '',
+        count: countLine(file, report, stoppedIn),
+        summary: `Done: ${file.name}, ${plural(report.records, 'record', 'records')} reported, ` +
+                     `${bytes}; exit status 0, ${inWords}.`,
+    };
+    if (complete)
+        return words;
+    if (stoppedIn !== null)
+        words.stopped = `Record ${number.format(stoppedIn)}, ${
+            report.lastName.trim() || 'with no name'}, stopped the run.`;
+    words.partial = '(partial: the report ends with the lines the run had written)';
+    const before = plural(Math.max(0, report.records - 1), 'record', 'records');
+    words.summary =
+        [
+            `Stopped: ${file.name}, exit status ${status}, ${inWords}.`,
+            message === '' ? '' : `orbsum says “${message}”.`,
+            words.stopped,
+            `${before} reported before it, ${bytes}, offered as ${name}.`,
+        ].filter((part) => part !== '')
+            .join(' ');
+    return words;
+}
+
+function showDone(file, done)
+{
+    const {status, message, report} = done;
+    const words = wordsFor(file, done);
+    const show = (id, text) => {
+        $(id).textContent = text;
+        $(id).hidden = text === '';
+    };
     $('title').textContent = file.name;
-    $('message').textContent = message;
-    $('message').hidden = message === '';
-
-    // A run stops inside the last record it began: the one whose header
-    // it wrote last.
-    const stoppedAt = !complete && report.records > 0 ? report.records : null;
-    const reported = stoppedAt === null ? report.records : report.records - 1;
-    const stopText =
-        stoppedAt === null
-            ? ''
-            : `Record ${number.format(stoppedAt)}, ${report.lastName.trim() || '(no name)'}, ` +
-                  'stopped the run.';
-    $('stopped').textContent = stopText;
-    $('stopped').hidden = stopText === '';
-
+    show('outcome', words.outcome);
+    $('outcome').dataset.status = String(status);
+    $('outcome').classList.toggle('failed', status !== 0);
+    show('message', message);
+    show('stopped', words.stopped);
+    show('partial', words.partial);
+    show('shown', words.count);
     shownReport = report.blob;
     reportUrl = URL.createObjectURL(report.blob);
     const link = $('download');
     link.href = reportUrl;
-    link.download = name;
-    link.textContent = `Download ${name}`;
-    $('partial').hidden = complete;
-    $('partial').textContent =
-        complete ? ''
-                 : '(partial: the run stopped, and the report ends with the lines it had written)';
+    link.download = words.name;
+    link.textContent = `Download ${words.name}`;
     const copy = $('copy');
     copy.disabled = report.size === 0 || report.size > kCopyBytesAtMost;
     copy.title = report.size > kCopyBytesAtMost ? 'Too large to copy: download it instead.' : '';
     $('copied').textContent = '';
-
-    $('shown').textContent =
-        report.records === 0 ? `The report is empty: ${file.name} holds no records.`
-        : report.previewRecords < report.records
-            ? `The first ${number.format(report.previewRecords)} of ${
-                  plural(report.records, 'record', 'records')} are shown; the download holds all.`
-            : `All ${plural(report.records, 'record', 'records')} are shown.`;
     $('report').textContent = report.preview;
     $('report').hidden = report.size === 0;
     $('result').hidden = false;
-
-    const bytes = plural(report.size, 'byte', 'bytes');
-    say(complete
-            ? `Done: ${file.name}, ${plural(reported, 'record', 'records')} reported, ${bytes}; ` +
-                  `exit status 0, ${statusWords(status, message)}.`
-            : `Stopped: ${file.name}, exit status ${status}, ${statusWords(status, message)}: ` +
-                  `${message || 'no message'}. ${stopText} ${
-                      plural(reported, 'record', 'records')} reported before it, ${bytes}, ` +
-                  `offered as ${name}.`);
-    ended(complete ? 'done' : 'stopped');
+    say(words.summary);
+    ended(status === 0 ? 'done' : 'stopped');
 }
 
 async function copyReport()

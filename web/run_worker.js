@@ -39,11 +39,11 @@ class FileInput {
             this.slice =
                 new Uint8Array(this.reader.readAsArrayBuffer(this.file.slice(position, end)));
             this.sliceStart = position;
-            this.onRead(end);
         }
         const from = position - this.sliceStart;
         const copied = Math.min(into.length, this.slice.length - from);
         into.set(this.slice.subarray(from, from + copied));
+        this.onRead(position + copied);
         return copied;
     }
 }
@@ -65,7 +65,7 @@ class MessageSink {
 }
 
 self.onmessage = ({data: {module, file}}) => {
-    let reported = 0;
+    let reported = -Infinity;
     const input = new FileInput(file, (read) => {
         const now = performance.now();
         if (now - reported >= kProgressMs) {
