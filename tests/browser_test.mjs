@@ -20,7 +20,6 @@ import {
     existsSync,
     mkdirSync,
     mkdtempSync,
-    readdirSync,
     readFileSync,
     rmSync,
     writeFileSync
@@ -31,7 +30,7 @@ import {basename, join, resolve} from 'node:path';
 import {ReportSink} from '../web/report.js';
 
 import {startChromium} from './chromium.mjs';
-import {kLoginPage, startServer} from './page_server.mjs';
+import {startServer} from './page_server.mjs';
 
 const [pageDir, goldenDir, examplesDir, outDir] =
     process.argv.slice(2).map((path) => resolve(path));
@@ -558,19 +557,26 @@ await step('offline: kept through bad networks, and a new release taken', async 
     const version =
         /const kVersion = '([^']+)'/.exec(readFileSync(join(site, 'site.js'), 'utf8'))[1];
 
-    // A new release is published, and some of its answers are wrong: the
-    // kept page stays as it was.
+    // A new release is published, and one of its answers is wrong in one
+    // way only: the kept page stays as it was.
     writeFileSync(join(site, 'site.js'),
                   readFileSync(join(site, 'site.js'), 'utf8')
                       .replace(`kVersion = '${version}'`, `kVersion = '${version}-next'`)
                       .replace(/kRevision = '[^']+'/, "kRevision = 'next'"));
+    const own = (name) => readFileSync(join(site, name));
     for (const [name, other, what] of [
-             ['orbsum.wasm', {status: 503, type: 'text/html', body: 'busy'}, 'a 503'],
-             ['page.js', {status: 200, type: 'text/html', body: kLoginPage}, 'a login page'],
+             [
+                 'orbsum.wasm', {status: 503, type: 'application/wasm', body: own('orbsum.wasm')},
+                 'its own bytes with status 503'
+             ],
+             [
+                 'page.js', {status: 200, type: 'text/html', body: own('page.js')},
+                 'its own bytes as text/html'
+             ],
              ['style.css', {status: 200, type: 'text/css', body: 'body {}'}, 'other bytes']]) {
         server.answer(name, other);
         if (await lookForRelease())
-            fail(`a release with ${what} for ${name} was taken`);
+            fail(`a release was taken with ${what} for ${name}`);
         server.answer(name, null);
     }
     for (const [mode, what] of [

@@ -23,7 +23,7 @@ const kTypes = {
 };
 
 // What a captive portal answers for every path.
-export const kLoginPage =
+const kLoginPage =
     '<!DOCTYPE html><title>Log in</title><h1>Log in</h1><p>Log in to use this network.';
 
 export async function startServer(pageDir)
