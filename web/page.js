@@ -28,19 +28,21 @@ function reportName(inputName, complete)
     return `${stem}${complete ? '' : '.partial'}.rpt`;
 }
 
-// orbsum's exit status, in words.
+// orbsum's exit statuses, in words.
+const kStatusWords = {
+    0: 'the report is complete',
+    1: 'orbsum was not given its two file names',
+    2: 'the input could not be opened',
+    3: 'the report could not be opened',
+    255: 'the report could not be written out',
+};
+
+// Status 3 means either of two things: the message tells which.
 function statusWords(status, message)
 {
     if (status === 3 && message.startsWith('Floating point error'))
         return 'a floating-point failure stopped the run';
-    return {
-        0: 'the report is complete',
-        1: 'orbsum was not given its two file names',
-        2: 'the input could not be opened',
-        3: 'the report could not be opened',
-        255: 'the report could not be written out',
-    }[status] ??
-           'the run failed';
+    return kStatusWords[status] ?? 'the run failed';
 }
 
 function say(text) { $('state').textContent = text; }
@@ -79,19 +81,21 @@ function start(file)
     $('running').hidden = false;
     say(`Running orbsum on ${file.name}…`);
     worker.onmessage = ({data}) => {
-        if (data.progress !== undefined)
+        if (data.progress !== undefined) {
             showProgress(data.progress, data.size);
-        else if (data.done !== undefined)
-            finish(() => showDone(file, data.done));
+            return;
+        }
+        stop();
+        if (data.done !== undefined)
+            showDone(file, data.done);
         else
-            finish(() => showUnreadable(file, data.failed));
+            showUnreadable(file, data.failed);
     };
     worker.onerror = (event) => {
         event.preventDefault();
-        finish(() => {
-            say(`orbsum could not run on ${file.name}: ${event.message ?? 'the worker failed'}.`);
-            ended('failed');
-        });
+        stop();
+        say(`orbsum could not run on ${file.name}: ${event.message ?? 'the worker failed'}.`);
+        ended('failed');
     };
     worker.postMessage({module, file});
 }
@@ -105,12 +109,6 @@ function stop()
     $('running').hidden = true;
     if (focused)
         $('catalog').focus();
-}
-
-function finish(show)
-{
-    stop();
-    show();
 }
 
 function cancel()
