@@ -29,7 +29,7 @@ import {basename, join, resolve} from 'node:path';
 
 import {ReportSink} from '../web/report.js';
 
-import {startChromium} from './chromium.mjs';
+import {kTimeoutMs, startChromium} from './chromium.mjs';
 import {startServer} from './page_server.mjs';
 
 const [pageDir, goldenDir, examplesDir, outDir] =
@@ -229,6 +229,15 @@ const shownOn = (page) => page.valueOf(`(() => {
     };
 })()`);
 
+// Every download that has completed, by its guid: a small one can
+// complete before the start of it has been seen here.
+const completedDownloads = new Set();
+browser.listen('Browser.downloadProgress', undefined, (progress) => {
+    if (progress.state === 'completed')
+        completedDownloads.add(progress.guid);
+    return false;  // listens to the end
+});
+
 // The report the page offers, downloaded by a click on its link (or by
 // `activate`, a key press on it).
 async function downloaded(page, activate = () =>
@@ -237,8 +246,11 @@ async function downloaded(page, activate = () =>
     const begun = browser.nextEvent('Browser.downloadWillBegin');
     await activate();
     const {guid} = await begun;
-    await browser.nextEvent('Browser.downloadProgress',
-                            (progress) => progress.guid === guid && progress.state === 'completed');
+    for (const deadline = Date.now() + kTimeoutMs; !completedDownloads.has(guid);) {
+        if (Date.now() > deadline)
+            throw new Error(`the download of ${guid} never completed`);
+        await new Promise((later) => setTimeout(later, 20));
+    }
     const bytes = readFileSync(join(downloads, guid));
     rmSync(join(downloads, guid));
     return bytes;
