@@ -26,12 +26,15 @@ const rounds = Number(process.argv[2]);
 const [catalog, ...pageDirs] = process.argv.slice(3).map((path) => resolve(path));
 
 // Watches the page from its first line: the moment of the pick, the moment
-// the result is painted after `data-runs` goes up, and the longest task.
+// the result is painted after `data-runs` goes up, and the longest task
+// from the pick on.
 const kWatcher = `
     window.figures = {picked: 0, shown: 0, longestTask: 0};
     new PerformanceObserver((list) => {
-        for (const task of list.getEntries())
-            figures.longestTask = Math.max(figures.longestTask, task.duration);
+        for (const task of list.getEntries()) {
+            if (figures.picked > 0 && task.startTime >= figures.picked)
+                figures.longestTask = Math.max(figures.longestTask, task.duration);
+        }
     }).observe({type: 'longtask', buffered: true});
     document.addEventListener('change', () => { figures.picked = performance.now(); }, true);
     new MutationObserver(() => requestAnimationFrame(() => setTimeout(() => {

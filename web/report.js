@@ -79,17 +79,24 @@ export class ReportSink {
         this.batchStart = 0;  // where the batch stands in the report
         this.records = 0;
         this.nextSearch = -1;  // where the next header's line feed may stand at the earliest
+        // The last bytes written, one fewer than a header: at first a line
+        // feed in front of the report (at -1), so that its first header is
+        // found as every other.
+        this.seam = kHeader.subarray(0, 1);
         this.preview = null;
         this.previewEnd = -1;  // where the record behind the preview begins, once known
-        // The last bytes in front of the batch: at first a line feed in
-        // front of the report, so that its first header is found as every
-        // other (that line feed stands at -1).
-        this.before = kHeader.subarray(0, 1);
+        // The last kTailBytes in front of the batch, the line feed in front
+        // of the report among them while it is shorter.
+        this.before = this.seam;
     }
 
     // A copy of `bytes` (a view of the module's memory) joins the report.
+    // The records are counted here, while the bytes are in the processor's
+    // cache: a search through the batch later waits on memory at every
+    // record, and takes ten times as long.
     write(bytes)
     {
+        this.countRecords(bytes);
         for (let at = 0; at < bytes.length;) {
             const taken = Math.min(bytes.length - at, kBatchBytes - this.batchLength);
             this.batch.set(bytes.subarray(at, at + taken), this.batchLength);
@@ -104,7 +111,6 @@ export class ReportSink {
     endBatch()
     {
         const bytes = this.batch.subarray(0, this.batchLength);
-        this.countRecords(bytes);
         // The preview lies in the first batch: 200 records are far less.
         if (this.preview === null)
             this.preview =
@@ -126,21 +132,22 @@ export class ReportSink {
                 this.previewEnd = at + 1;
             this.nextSearch = at + kShortestRecordBytes;
         };
-        // The seam, one byte shorter than a header, and the start of
-        // `bytes`: a header found there begins in the seam, or is found
-        // below. Headers are far apart: one at most begins in the seam.
-        const seam = this.before.subarray(Math.max(0, this.before.length - kHeader.length + 1));
-        const seamStart = this.batchStart - seam.length;
-        const around = joined(seam, bytes.subarray(0, kHeader.length - 1));
+        // The seam and the start of `bytes`: a header found there begins
+        // in the seam, or is found below. Headers are far apart: one at
+        // most begins in the seam.
+        const seamStart = this.size - this.seam.length;
+        const around = joined(this.seam, bytes.subarray(0, kHeader.length - 1));
         searchHeaders(around, Math.max(0, this.nextSearch - seamStart), (at) => {
-            if (at < seam.length)
+            if (at < this.seam.length)
                 counted(seamStart + at);
             return around.length;
         });
-        searchHeaders(bytes, Math.max(0, this.nextSearch - this.batchStart), (at) => {
-            counted(this.batchStart + at);
-            return this.nextSearch - this.batchStart;
+        searchHeaders(bytes, Math.max(0, this.nextSearch - this.size), (at) => {
+            counted(this.size + at);
+            return this.nextSearch - this.size;
         });
+        this.seam =
+            (bytes.length >= kHeader.length - 1 ? bytes : around).slice(-(kHeader.length - 1));
     }
 
     // The whole report, with what the page shows of it: how many records
