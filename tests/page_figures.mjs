@@ -41,6 +41,8 @@ const kWatcher = `
         figures.shown = performance.now();
     }))).observe(document, {subtree: true, attributeFilter: ['data-runs']});`;
 
+const later = (ms) => new Promise((done) => setTimeout(done, ms));
+
 function nodeRunner(work)
 {
     const begun = process.hrtime.bigint();
@@ -67,6 +69,7 @@ async function pageRun(server)
         await page.call('Page.addScriptToEvaluateOnNewDocument', {source: kWatcher});
         await page.call('Page.navigate', {url: server.url});
         await page.until("document.body?.dataset.ready === 'yes'", 'orbsum loaded');
+        await later(1000);  // the loading's own work done, as before a person's pick
         await page.pick('#catalog', [catalog]);
         await page.until('window.figures.shown > 0', 'a result', 10 * kTimeoutMs);
         const figures = await page.valueOf('window.figures');
@@ -75,7 +78,7 @@ async function pageRun(server)
         const busiest = renderers.map((process) => process.id)
                             .sort((a, b) => memoryOf(b).peak - memoryOf(a).peak)[0];
         const peak = memoryOf(busiest).peak;
-        await new Promise((settled) => setTimeout(settled, 3000));
+        await later(3000);
         return {
             ms: figures.shown - figures.picked,
             longestTask: figures.longestTask,
