@@ -192,6 +192,17 @@ function wordsFor(file, {status, message, report})
     return words;
 }
 
+// The preview, a block per record: the browser lays out only the records
+// in sight (style.css), so that showing 200 costs the page's thread little.
+function showPreview(records)
+{
+    $('report').replaceChildren(...records.map((text) => {
+        const record = document.createElement('span');
+        record.textContent = text;
+        return record;
+    }));
+}
+
 function showDone(file, done)
 {
     const {status, message, report} = done;
@@ -218,7 +229,7 @@ function showDone(file, done)
     copy.disabled = report.size === 0 || report.size > kCopyBytesAtMost;
     copy.title = report.size > kCopyBytesAtMost ? 'Too large to copy: download it instead.' : '';
     $('copied').textContent = '';
-    $('report').textContent = report.preview;
+    showPreview(report.preview);
     $('report').hidden = report.size === 0;
     $('result').hidden = false;
     say(words.summary);

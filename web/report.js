@@ -151,7 +151,7 @@ export class ReportSink {
     }
 
     // The whole report, with what the page shows of it: how many records
-    // it has, the first ones as text, and the name line of the last one
+    // it has, the first ones as texts, and the name line of the last one
     // begun (a failed run stopped in it), decoded as UTF-8.
     finish()
     {
@@ -162,7 +162,8 @@ export class ReportSink {
             blob: new Blob(this.parts, {type: 'application/octet-stream'}),
             size: this.size,
             records: this.records,
-            preview: decoder.decode(this.preview),
+            // A text per record: each a header and what follows it.
+            preview: decoder.decode(this.preview).split(/(?<=\n)(?=Satellite: )/),
             previewRecords: Math.min(this.records, kPreviewRecords),
             lastName: name === null ? null : decoder.decode(name),
         };
