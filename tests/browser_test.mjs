@@ -384,9 +384,10 @@ await step('100,000 records: progress, and no long task on the page\'s thread', 
     });
     const runs = await runsOf(page);
     await page.pick('#catalog', [large.input]);
-    // One screenshot while it runs, once the bar has moved.
+    // One screenshot while it runs, once a quarter of the file is read.
     await page.until(
-        'seen.progress.some(([, value]) => value > 0) || document.body.dataset.runs > ' + runs,
+        `seen.progress.some(([, value, max]) => value > max / 4) || document.body.dataset.runs > ${
+            runs}`,
         'progress');
     await screenshot(page, 'run-under-way.png');
     const shown = await ranAfter(page, runs, '100,000 records');
