@@ -28,6 +28,8 @@ export async function startChromium()
                   ...(runsAsRoot ? ['--no-sandbox'] : []), 'about:blank'
               ],
               {stdio: ['ignore', 'ignore', 'pipe']});
+    // Also when the run throws, or its output goes to a pipe that closes.
+    process.once('exit', () => child.kill());
     const endpoint = await new Promise((found, failed) => {
         let said = '';
         child.stderr.on('data', (chunk) => {
