@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Just enough of WASI (preview 1) to run orbsum.wasm in a web page, over
-// files held in memory: the module opens its input and its output by name
-// in a root directory that holds only them, and writes its messages to
-// standard output and standard error. Nothing leaves the page.
+// Just enough of WASI (preview 1) to run orbsum.wasm in a web worker. The
+// module sees one root directory, "/", that holds only the files it is
+// given: files to read, which hand over their bytes as the module asks for
+// them, and sinks, which take the bytes the module writes, front to back.
+// Its standard output and error are sinks too; its standard input is
+// empty. Nothing here keeps a file's bytes.
 
-// The error numbers WASI defines that this layer gives.
+// The error numbers of WASI that this layer gives.
 const kSuccess = 0;
-const kBadDescriptor = 8;
-const kInvalid = 28;
-const kIsDirectory = 31;
-const kNoSuchFile = 44;
-const kNotCapable = 76;
+const kBadDescriptor = 8;  // EBADF
+const kExists = 20;        // EEXIST
+const kInvalid = 28;       // EINVAL
+const kIsDirectory = 31;   // EISDIR
+const kNoSuchFile = 44;    // ENOENT
+const kNotDirectory = 54;  // ENOTDIR
+const kNotSupported = 58;  // ENOTSUP
+const kNotCapable = 76;    // ENOTCAPABLE
 
 // File types, open flags and seek origins of WASI.
 const kCharacterDevice = 2;
@@ -26,59 +31,36 @@ const kFromEnd = 2;
 
 // The module called proc_exit: unwinds the module's stack to run().
 class Exit {
-    constructor(status) {
-        this.status = status;
-    }
+    constructor(status) { this.status = status; }
 }
 
-// A file's bytes, growing as they are written: `length` of `bytes` count.
-class MemoryFile {
-    constructor(bytes = new Uint8Array(0)) {
-        this.bytes = bytes;
-        this.length = bytes.length;
-    }
-
-    write(data, at) {
-        const end = at + data.length;
-        if (end > this.bytes.length) {
-            const grown = new Uint8Array(Math.max(end, 2 * this.bytes.length, 4096));
-            grown.set(this.bytes.subarray(0, this.length));
-            this.bytes = grown;
-        }
-        this.bytes.set(data, at);
-        this.length = Math.max(this.length, end);
-    }
-
-    content() {
-        return this.bytes.slice(0, this.length);
-    }
-}
+// Standard input: empty.
+const kEmptyInput = {
+    size: 0,
+    read: () => 0,
+};
 
 // Runs `module` (a compiled WebAssembly.Module) with `args` (args[0] its
-// name) over `files`, a Map from absolute names ("/catalog.tle") to their
-// bytes; names the module creates are added to it. Returns the exit status
-// and what the module wrote to its standard output and error.
-export function run(module, args, files) {
-    const stored = new Map();
-    let nextInode = 1;
-    const inodes = new Map();
-    for (const [name, bytes] of files)
-        stored.set(name, new MemoryFile(bytes));
-    const inodeOf = (name) => {
-        if (!inodes.has(name))
-            inodes.set(name, nextInode++);
-        return inodes.get(name);
-    };
-    const standardOutput = new MemoryFile();
-    const standardError = new MemoryFile();
+// name) and returns its exit status. `files` maps absolute names
+// ("/input.tle") to what stands behind them: a file to read,
+// {size, read(position, into)}, which copies the bytes from `position` on
+// into the Uint8Array `into` and returns how many it copied (fewer at the
+// end), or a sink, {size, write(bytes)}, which takes a copy of `bytes` at
+// its end. `stdout` and `stderr` are sinks. A file the module opens with
+// truncation must still be empty: a sink is written once, front to back.
+// What a file or a sink throws (a File that can no longer be read) ends
+// the run and comes out of run() as it was thrown.
+export function run(module, {args, files, stdout, stderr})
+{
+    const inodes = new Map([...files.keys()].map((name, i) => [name, i + 2]));  // the root is 1
 
-    // fd 0 to 2: the standard streams (input empty); fd 3: the root
-    // directory, the one preopened; then the files the module opens.
+    // fd 0 to 2: the standard streams; fd 3: the root directory, the one
+    // preopened; then the files the module opens.
     const open = new Map([
-        [0, { kind: kCharacterDevice, file: new MemoryFile(), position: 0 }],
-        [1, { kind: kCharacterDevice, file: standardOutput, position: 0 }],
-        [2, { kind: kCharacterDevice, file: standardError, position: 0 }],
-        [3, { kind: kDirectory, name: '/' }],
+        [0, {kind: kCharacterDevice, file: kEmptyInput, position: 0}],
+        [1, {kind: kCharacterDevice, file: stdout, position: 0}],
+        [2, {kind: kCharacterDevice, file: stderr, position: 0}],
+        [3, {kind: kDirectory, name: '/'}],
     ]);
     let nextDescriptor = 4;
 
@@ -98,7 +80,7 @@ export function run(module, args, files) {
     const writeFilestat = (pointer, kind, name, size) => {
         const at = view();
         at.setBigUint64(pointer, 1n, true);  // device
-        at.setBigUint64(pointer + 8, BigInt(name === undefined ? 0 : inodeOf(name)), true);
+        at.setBigUint64(pointer + 8, BigInt(name === '/' ? 1 : inodes.get(name) ?? 0), true);
         at.setUint8(pointer + 16, kind);
         at.setBigUint64(pointer + 24, 1n, true);  // links
         at.setBigUint64(pointer + 32, BigInt(size), true);
@@ -111,11 +93,12 @@ export function run(module, args, files) {
         const at = view();
         const buffers = [];
         for (let i = 0; i < count; ++i)
-            buffers.push(bytesAt(at.getUint32(list + 8 * i, true), at.getUint32(list + 8 * i + 4, true)));
+            buffers.push(
+                bytesAt(at.getUint32(list + 8 * i, true), at.getUint32(list + 8 * i + 4, true)));
         return buffers;
     };
 
-    // The open entry of a descriptor that has a file's bytes behind it.
+    // The open entry of a descriptor that has a file or a sink behind it.
     const withFile = (fd) => {
         const entry = open.get(fd);
         return entry !== undefined && entry.file !== undefined ? entry : null;
@@ -124,7 +107,8 @@ export function run(module, args, files) {
     const imports = {
         args_sizes_get(countPointer, sizePointer) {
             view().setUint32(countPointer, encodedArgs.length, true);
-            view().setUint32(sizePointer, encodedArgs.reduce((sum, arg) => sum + arg.length, 0), true);
+            view().setUint32(sizePointer, encodedArgs.reduce((sum, arg) => sum + arg.length, 0),
+                             true);
             return kSuccess;
         },
         args_get(argvPointer, bufferPointer) {
@@ -139,7 +123,7 @@ export function run(module, args, files) {
         fd_prestat_get(fd, pointer) {
             if (fd !== 3)
                 return kBadDescriptor;
-            view().setUint8(pointer, 0);  // a directory
+            view().setUint8(pointer, 0);             // a directory
             view().setUint32(pointer + 4, 1, true);  // its name, "/", one byte long
             return kSuccess;
         },
@@ -155,19 +139,17 @@ export function run(module, args, files) {
                 return kBadDescriptor;
             const at = view();
             at.setUint8(pointer, entry.kind);
-            at.setUint16(pointer + 2, 0, true);  // flags
+            at.setUint16(pointer + 2, 0, true);                       // flags
             at.setBigUint64(pointer + 8, 0xffffffffffffffffn, true);  // every right
             at.setBigUint64(pointer + 16, 0xffffffffffffffffn, true);
             return kSuccess;
         },
-        fd_fdstat_set_flags(fd) {
-            return open.has(fd) ? kSuccess : kBadDescriptor;
-        },
+        fd_fdstat_set_flags(fd) { return open.has(fd) ? kSuccess : kBadDescriptor; },
         fd_filestat_get(fd, pointer) {
             const entry = open.get(fd);
             if (entry === undefined)
                 return kBadDescriptor;
-            writeFilestat(pointer, entry.kind, entry.name, entry.file ? entry.file.length : 0);
+            writeFilestat(pointer, entry.kind, entry.name, entry.file?.size ?? 0);
             return kSuccess;
         },
         path_filestat_get(fd, flags, pathPointer, pathLength, pointer) {
@@ -178,10 +160,10 @@ export function run(module, args, files) {
                 writeFilestat(pointer, kDirectory, name, 0);
                 return kSuccess;
             }
-            const file = stored.get(name);
+            const file = files.get(name);
             if (file === undefined)
                 return kNoSuchFile;
-            writeFilestat(pointer, kRegularFile, name, file.length);
+            writeFilestat(pointer, kRegularFile, name, file.size);
             return kSuccess;
         },
         path_open(fd, dirFlags, pathPointer, pathLength, openFlags, rightsBase, rightsInheriting,
@@ -191,36 +173,30 @@ export function run(module, args, files) {
             const name = nameAt(pathPointer, pathLength);
             if (name === '/' || name.endsWith('/'))
                 return (openFlags & (kCreate | kTruncate)) !== 0 ? kIsDirectory : kNotCapable;
+            const file = files.get(name);
+            if (file === undefined)  // the root holds nothing else, and takes nothing new
+                return (openFlags & kCreate) !== 0 ? kNotCapable : kNoSuchFile;
             if ((openFlags & kMustBeDirectory) !== 0)
-                return kNoSuchFile;
-            let file = stored.get(name);
-            if (file !== undefined && (openFlags & kExclusive) !== 0)
-                return kInvalid;
-            if (file === undefined) {
-                if ((openFlags & kCreate) === 0)
-                    return kNoSuchFile;
-                file = new MemoryFile();
-                stored.set(name, file);
-            } else if ((openFlags & kTruncate) !== 0) {
-                file.length = 0;
-            }
+                return kNotDirectory;
+            if ((openFlags & (kCreate | kExclusive)) === (kCreate | kExclusive))
+                return kExists;
+            if ((openFlags & kTruncate) !== 0 && file.size !== 0)
+                return kNotSupported;
             const descriptor = nextDescriptor++;
-            open.set(descriptor, { kind: kRegularFile, name, file, position: 0 });
+            open.set(descriptor, {kind: kRegularFile, name, file, position: 0});
             view().setUint32(descriptorPointer, descriptor, true);
             return kSuccess;
         },
         fd_read(fd, list, count, readPointer) {
             const entry = withFile(fd);
-            if (entry === null)
+            if (entry === null || entry.file.read === undefined)
                 return kBadDescriptor;
             let read = 0;
             for (const buffer of buffersOf(list, count)) {
-                const chunk = entry.file.bytes.subarray(entry.position,
-                                                        Math.min(entry.file.length, entry.position + buffer.length));
-                buffer.set(chunk);
-                entry.position += chunk.length;
-                read += chunk.length;
-                if (chunk.length < buffer.length)
+                const copied = entry.file.read(entry.position, buffer);
+                entry.position += copied;
+                read += copied;
+                if (copied < buffer.length)
                     break;
             }
             view().setUint32(readPointer, read, true);
@@ -228,14 +204,18 @@ export function run(module, args, files) {
         },
         fd_write(fd, list, count, writtenPointer) {
             const entry = withFile(fd);
-            if (entry === null)
+            if (entry === null || entry.file.write === undefined)
                 return kBadDescriptor;
+            const onDevice = entry.kind === kCharacterDevice;  // a stream: no position
+            if (!onDevice && entry.position !== entry.file.size)
+                return kNotSupported;
             let written = 0;
             for (const buffer of buffersOf(list, count)) {
-                entry.file.write(buffer, entry.kind === kCharacterDevice ? entry.file.length : entry.position);
-                entry.position += buffer.length;
+                entry.file.write(buffer);
                 written += buffer.length;
             }
+            if (!onDevice)
+                entry.position += written;
             view().setUint32(writtenPointer, written, true);
             return kSuccess;
         },
@@ -243,7 +223,11 @@ export function run(module, args, files) {
             const entry = withFile(fd);
             if (entry === null)
                 return kBadDescriptor;
-            const origin = { [kFromStart]: 0, [kFromCurrent]: entry.position, [kFromEnd]: entry.file.length }[whence];
+            const origin = {
+                [kFromStart]: 0,
+                [kFromCurrent]: entry.position,
+                [kFromEnd]: entry.file.size,
+            }[whence];
             const position = origin === undefined ? -1 : origin + Number(offset);
             if (position < 0)
                 return kInvalid;
@@ -251,26 +235,18 @@ export function run(module, args, files) {
             view().setBigUint64(positionPointer, BigInt(position), true);
             return kSuccess;
         },
-        fd_close(fd) {
-            return open.delete(fd) ? kSuccess : kBadDescriptor;
-        },
-        proc_exit(status) {
-            throw new Exit(status);
-        },
+        fd_close(fd) { return open.delete(fd) ? kSuccess : kBadDescriptor; },
+        proc_exit(status) { throw new Exit(status); },
     };
 
-    const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: imports });
+    const instance = new WebAssembly.Instance(module, {wasi_snapshot_preview1: imports});
     memory = instance.exports.memory;
-    let status = 0;
     try {
         instance.exports._start();
     } catch (thrown) {
         if (!(thrown instanceof Exit))
             throw thrown;
-        status = thrown.status;
+        return thrown.status;
     }
-    const results = new Map();
-    for (const [name, file] of stored)
-        results.set(name, file.content());
-    return { status, files: results, stdout: standardOutput.content(), stderr: standardError.content() };
+    return 0;
 }
