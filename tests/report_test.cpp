@@ -8,8 +8,7 @@
 
 namespace {
 
-// A word right-aligned in the report's widths, never cut, a line feed as
-// its last character (the revolution number is copied as it stands) as CR LF.
+// A word right-aligned in the report's widths, never cut.
 TEST(PutWord, WritesTheWordRightAlignedAndWhole)
 {
     struct WordCase {
@@ -27,8 +26,6 @@ TEST(PutWord, WritesTheWordRightAlignedAndWhole)
         {"12345", 3, "12345"},   // longer than the width: whole
         {" 4221", 5, " 4221"},   // the revolution number, its blank kept
         {"42",    5, "   42"},
-        {"12\n",  5, "  12\r\n"},  // the line feed counts as one character of the width
-        {"\n",    5, "    \r\n"},
         {"X",     12, "           X"},
     };
     // clang-format on

@@ -66,11 +66,7 @@ char* putWord(char* at, const Word& word, std::size_t width)
 {
     at = padTo(at, width, word.length);
     std::memcpy(at, word.chars.data(), word.chars.size());  // only `length` count
-    at += word.length;
-    // A read ends at a line feed: one in a word stands last.
-    if (word.length > 0 && at[-1] == '\n')
-        at = putLineEnd(at - 1);
-    return at;
+    return at + word.length;
 }
 
 void writeOut(OutputFile& output)
@@ -130,7 +126,11 @@ void writeElements(OutputFile& output, const ElementRecord& record)
     at = putLabel(at, " revs/day\r\nDrag: ");
     at = putNumber(at, texts.drag, record.drag, kDragField);
     at = putLabel(at, " revs/day/day\r\nEpoch Revolution: ");
-    at = putWord(at, record.epochRevolution, 5);  // a line end in it is written too
+    // The revolution number as it stands: where line 2 ended inside its
+    // columns, the line feed it took stands last, and goes out as CR LF.
+    at = putWord(at, record.epochRevolution, 5);
+    if (at[-1] == '\n')  // the label's blank stands there when the number is empty
+        at = putLineEnd(at - 1);
     at = putLabel(at, "\r\nSemimajor axis: ");
     at = putNumber(at, texts.semimajorAxis, record.semimajorAxis, kSizeFormat);
     at = putLabel(at, " km\r\nApogee height: ");

@@ -38,10 +38,9 @@ void writeHeader(OutputFile& output, const char* name, std::size_t length);
 void writeIdentity(OutputFile& output, const ElementRecord& record);
 
 // A word right-aligned with blanks in front in at least `width` (at most 12)
-// characters, at `at`; never cut. A line feed as its last character (the
-// revolution number is copied as it stands) goes out as CR LF. Returns the
-// end of the text; it may write anything into the 24 characters from `at`
-// on.
+// characters, at `at`; never cut, every character as it stands. Returns
+// the end of the text; it may write anything into the 24 characters from
+// `at` on.
 char* putWord(char* at, const Word& word, std::size_t width);
 
 // The thirteen element lines and the empty line that closes the block. A
