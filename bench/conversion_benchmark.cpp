@@ -93,30 +93,21 @@ BENCHMARK(FormatFixedValues);
 // The three sizes of a record, the fast way and the plain way.
 const double kSizes[] = {6794.5077, 419.3603, 413.335, 26560.3899, 38766.885, -6378.1593};
 
-void PutFixedSizes(benchmark::State& state)
+// Each size, the way `put` writes it.
+void writeSizes(benchmark::State& state, char* (*put)(char*, double, std::size_t, int))
 {
     char text[256];
     for (auto _ : state) {
         char* at = text;
         for (double size : kSizes)
-            at = putFixed(at, size, kSizeFormat.width, kSizeFormat.decimals);
+            at = put(at, size, kSizeFormat.width, kSizeFormat.decimals);
         benchmark::DoNotOptimize(text);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(kSizes)));
 }
+void PutFixedSizes(benchmark::State& state) { writeSizes(state, putFixed); }
 BENCHMARK(PutFixedSizes);
-
-void PutFixedPlainSizes(benchmark::State& state)
-{
-    char text[256];
-    for (auto _ : state) {
-        char* at = text;
-        for (double size : kSizes)
-            at = putFixedPlain(at, size, kSizeFormat.width, kSizeFormat.decimals);
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(kSizes)));
-}
+void PutFixedPlainSizes(benchmark::State& state) { writeSizes(state, putFixedPlain); }
 BENCHMARK(PutFixedPlainSizes);
 
 void SnprintfValues(benchmark::State& state)

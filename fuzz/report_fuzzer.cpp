@@ -8,9 +8,9 @@
 //   the four condition texts;
 // - the report is empty only when the input held no line.
 #include "element_record.hpp"
+#include "loop_in_memory.hpp"
 #include "run.hpp"
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,48 +19,6 @@
 #include <string>
 
 namespace {
-
-std::jmp_buf failed;
-const char* failure = nullptr;
-
-// The loop's frames hold only plain records and buffers, so leaving them
-// through longjmp skips no destructor.
-[[noreturn]] void catchFailure(const char* condition)
-{
-    failure = condition;
-    std::longjmp(failed, 1);
-}
-
-struct Outcome {
-    std::string report;
-    const char* failure;
-};
-
-Outcome runLoop(const std::uint8_t* data, std::size_t size)
-{
-    // A megabyte a block: the two are made once, and only their state is
-    // reset from run to run.
-    static auto input = std::make_unique<InputFile>();
-    input->next = input->end = 0;
-    input->atEnd = input->textEnded = input->failed = false;
-    input->file = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb")
-                           : std::fopen("/dev/null", "rb");
-    std::setvbuf(input->file, nullptr, _IONBF, 0);
-    char* report = nullptr;
-    std::size_t reportSize = 0;
-    static auto output = std::make_unique<OutputFile>();
-    output->length = 0;
-    output->file = open_memstream(&report, &reportSize);
-    failure = nullptr;
-    if (setjmp(failed) == 0)
-        reportRecords(*input, *output);
-    writeOut(*output);  // after a failure too, as the program's exit does
-    std::fclose(output->file);
-    std::fclose(input->file);
-    Outcome outcome{std::string(report, reportSize), failure};
-    std::free(report);
-    return outcome;
-}
 
 // Whether the input holds a line: a character other than CR in front of
 // the first Ctrl-Z.
@@ -85,9 +43,8 @@ bool isConditionText(const char* text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    setFloatingPointFailure(catchFailure);
-    const Outcome first = runLoop(data, size);
-    const Outcome second = runLoop(data, size);
+    const Outcome first = runLoop(data, size, reportRecords);
+    const Outcome second = runLoop(data, size, reportRecords);
     if (first.report != second.report || (first.failure == nullptr) != (second.failure == nullptr))
         std::abort();  // the same input gave another report
     for (std::size_t i = 0; i < first.report.size(); ++i)

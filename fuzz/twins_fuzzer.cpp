@@ -13,12 +13,12 @@
 //   bytes as a double, taken as its magnitude when that is a normal double.
 #include "element_record.hpp"
 #include "fixed_text.hpp"
+#include "loop_in_memory.hpp"
 #include "power.hpp"
 #include "run.hpp"
 
 #include <cfloat>
 #include <cmath>
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,52 +43,8 @@ namespace {
 }
 
 #if defined(ORBSUM_TWIN_RECORD)
-std::jmp_buf failed;
-const char* failure = nullptr;
-
-// The loop's frames hold only plain records and buffers, so leaving them
-// through longjmp skips no destructor.
-[[noreturn]] void catchFailure(const char* condition)
-{
-    failure = condition;
-    std::longjmp(failed, 1);
-}
-
-struct Outcome {
-    std::string report;
-    const char* failure;
-    bool atEnd;
-};
-
-Outcome runLoop(const std::uint8_t* data, std::size_t size, void (*loop)(InputFile&, OutputFile&))
-{
-    // A megabyte a block: the two are made once, and only their state is
-    // reset from run to run.
-    static auto input = std::make_unique<InputFile>();
-    static auto output = std::make_unique<OutputFile>();
-    input->next = input->end = 0;
-    input->atEnd = input->textEnded = input->failed = false;
-    output->length = 0;
-    input->file = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb")
-                           : std::fopen("/dev/null", "rb");
-    std::setvbuf(input->file, nullptr, _IONBF, 0);
-    char* report = nullptr;
-    std::size_t reportSize = 0;
-    output->file = open_memstream(&report, &reportSize);
-    failure = nullptr;
-    if (setjmp(failed) == 0)
-        loop(*input, *output);
-    writeOut(*output);  // after a failure too, as the program's exit does
-    std::fclose(output->file);
-    std::fclose(input->file);
-    Outcome outcome{std::string(report, reportSize), failure, input->atEnd};
-    std::free(report);
-    return outcome;
-}
-
 void compareRecords(const std::uint8_t* data, std::size_t size)
 {
-    setFloatingPointFailure(catchFailure);
     const Outcome fast = runLoop(data, size, reportRecords);
     const Outcome plain = runLoop(data, size, reportRecordsPlain);
     if (fast.report != plain.report)
