@@ -8,13 +8,22 @@
 //     node --experimental-websocket tests/browser_test.mjs PAGE_DIR GOLDEN_DIR EXAMPLES_DIR OUT_DIR
 // PAGE_DIR is the folder the build puts the page in; screenshots and
 // downloads go to OUT_DIR. Chromium is `chromium` on the PATH, or $CHROMIUM.
-import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { basename, extname, join, resolve } from 'node:path';
+import {spawn} from 'node:child_process';
+import {createServer} from 'node:http';
+import {
+    existsSync,
+    mkdirSync,
+    mkdtempSync,
+    readFileSync,
+    readdirSync,
+    rmSync,
+    writeFileSync
+} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {basename, extname, join, resolve} from 'node:path';
 
-const [pageDir, goldenDir, examplesDir, outDir] = process.argv.slice(2).map((path) => resolve(path));
+const [pageDir, goldenDir, examplesDir, outDir] =
+    process.argv.slice(2).map((path) => resolve(path));
 const kTimeoutMs = 30000;
 
 // The catalogs, with what the page must show for each.
@@ -29,14 +38,18 @@ function caseOf(dir, name) {
     };
 }
 const cases = [
-    caseOf(examplesDir, 'catalog'),
-    caseOf(goldenDir, 'mixed-catalog'),
+    caseOf(examplesDir, 'catalog'), caseOf(goldenDir, 'mixed-catalog'),
     caseOf(goldenDir, 'zero-mean-motion-second'),  // a floating-point failure in the second record
 ];
 
 // ------------------------------------------------------------ the server
 
-const kTypes = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const kTypes = {
+    '.html': 'text/html',
+    '.css': 'text/css',
+    '.js': 'text/javascript',
+    '.wasm': 'application/wasm'
+};
 const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://localhost').pathname;
     const name = path === '/' ? 'index.html' : basename(path);
@@ -45,7 +58,8 @@ const server = createServer((request, response) => {
         response.writeHead(404).end();
         return;
     }
-    response.writeHead(200, { 'content-type': kTypes[extname(name)] ?? 'application/octet-stream' });
+    response.writeHead(200,
+                       { 'content-type': kTypes[extname(name)] ?? 'application/octet-stream' });
     response.end(readFileSync(file));
 });
 const sockets = new Set();
@@ -60,13 +74,17 @@ const pageUrl = `http://127.0.0.1:${server.address().port}/`;
 
 const profile = mkdtempSync(join(tmpdir(), 'orbsum-browser-'));
 const runsAsRoot = process.getuid?.() === 0;
-const browser = spawn(process.env.CHROMIUM ?? 'chromium', [
-    '--headless=new', '--remote-debugging-port=0', `--user-data-dir=${profile}`, '--no-first-run',
-    '--no-default-browser-check', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--disable-gpu', '--disable-quic', '--window-size=1200,1000',
-    ...(runsAsRoot ? ['--no-sandbox'] : []),  // Chromium refuses to start as root otherwise
-    'about:blank',
-], { stdio: ['ignore', 'ignore', 'pipe'] });
+const browser = spawn(
+    process.env.CHROMIUM ?? 'chromium',
+    [
+        '--headless=new', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
+        '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', '--disable-gpu', '--disable-quic',
+        '--window-size=1200,1000',
+        ...(runsAsRoot ? ['--no-sandbox'] : []),  // Chromium refuses to start as root otherwise
+        'about:blank'
+    ],
+    { stdio: ['ignore', 'ignore', 'pipe'] });
 const endpoint = await new Promise((found, failed) => {
     let said = '';
     browser.stderr.on('data', (chunk) => {
@@ -102,23 +120,21 @@ socket.onmessage = ({ data }) => {
             listener(message);
     }
 };
-const send = (method, params = {}, sessionId = undefined) =>
-    new Promise((settle, fail) => {
-        const id = nextId++;
-        answers.set(id, { settle, fail });
-        socket.send(JSON.stringify({ id, method, params, sessionId }));
-    });
-const nextEvent = (method, accept = () => true) =>
-    new Promise((seen, failed) => {
-        const listener = (message) => {
-            if (message.method === method && accept(message.params)) {
-                listeners.delete(listener);
-                seen(message.params);
-            }
-        };
-        listeners.add(listener);
-        setTimeout(() => failed(new Error(`no ${method} within ${kTimeoutMs} ms`)), kTimeoutMs);
-    });
+const send = (method, params = {}, sessionId = undefined) => new Promise((settle, fail) => {
+    const id = nextId++;
+    answers.set(id, { settle, fail });
+    socket.send(JSON.stringify({ id, method, params, sessionId }));
+});
+const nextEvent = (method, accept = () => true) => new Promise((seen, failed) => {
+    const listener = (message) => {
+        if (message.method === method && accept(message.params)) {
+            listeners.delete(listener);
+            seen(message.params);
+        }
+    };
+    listeners.add(listener);
+    setTimeout(() => failed(new Error(`no ${method} within ${kTimeoutMs} ms`)), kTimeoutMs);
+});
 
 const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
 const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
@@ -128,7 +144,8 @@ await page('Runtime.enable');
 
 // The value of a JavaScript expression in the page.
 async function valueOf(expression) {
-    const { result, exceptionDetails } = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    const { result, exceptionDetails } =
+        await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
     if (exceptionDetails)
         throw new Error(`${expression}: ${exceptionDetails.text}`);
     return result.value;
@@ -145,7 +162,8 @@ async function until(expression, what) {
 const downloads = join(outDir, 'downloads');
 rmSync(downloads, { recursive: true, force: true });
 mkdirSync(downloads, { recursive: true });
-await send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+await send('Browser.setDownloadBehavior',
+           { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
 
 // ------------------------------------------------------------ the cases
 
@@ -156,7 +174,8 @@ function expectSame(what, actual, expected) {
     let at = 0;
     while (at < actual.length && at < expected.length && actual[at] === expected[at])
         ++at;
-    failures.push(`${what}: ${actual.length} bytes, ${expected.length} expected, first difference at byte ${at}`);
+    failures.push(`${what}: ${actual.length} bytes, ${
+        expected.length} expected, first difference at byte ${at}`);
 }
 
 async function load() {
@@ -167,9 +186,11 @@ async function load() {
 async function runCase(test, label) {
     const runs = await valueOf("Number(document.body.dataset.runs ?? '0')");
     const { root } = await page('DOM.getDocument');
-    const { nodeId } = await page('DOM.querySelector', { nodeId: root.nodeId, selector: '#catalog' });
+    const { nodeId } =
+        await page('DOM.querySelector', { nodeId: root.nodeId, selector: '#catalog' });
     await page('DOM.setFileInputFiles', { nodeId, files: [test.input] });
-    await until(`Number(document.body.dataset.runs ?? '0') > ${runs}`, `a report of ${basename(test.input)}`);
+    await until(`Number(document.body.dataset.runs ?? '0') > ${runs}`,
+                `a report of ${basename(test.input)}`);
     const shown = await valueOf(`({
         text: document.getElementById('report').textContent,
         encoding: document.getElementById('report').dataset.encoding,
@@ -177,7 +198,9 @@ async function runCase(test, label) {
         message: document.getElementById('message').textContent,
         name: document.getElementById('download').download })`);
     const name = `${label} ${basename(test.input)}`;
-    expectSame(`${name}: the report shown`, Buffer.from(shown.text, shown.encoding === 'utf-8' ? 'utf8' : 'latin1'), test.report);
+    expectSame(`${name}: the report shown`,
+               Buffer.from(shown.text, shown.encoding === 'utf-8' ? 'utf8' : 'latin1'),
+               test.report);
     if (Number(shown.status) !== test.status)
         failures.push(`${name}: exit status ${shown.status} shown, ${test.status} expected`);
     if (shown.message !== test.message)
@@ -189,11 +212,13 @@ async function runCase(test, label) {
     const begun = nextEvent('Browser.downloadWillBegin');
     await valueOf("document.getElementById('download').click()");
     const { guid, suggestedFilename } = await begun;
-    await nextEvent('Browser.downloadProgress', (progress) => progress.guid === guid && progress.state === 'completed');
+    await nextEvent('Browser.downloadProgress',
+                    (progress) => progress.guid === guid && progress.state === 'completed');
     const saved = join(downloads, suggestedFilename);
     expectSame(`${name}: the report downloaded`, readFileSync(saved), test.report);
     rmSync(saved);
-    console.log(`${name}: status ${shown.status}, ${test.report.length} bytes shown and downloaded`);
+    console.log(
+        `${name}: status ${shown.status}, ${test.report.length} bytes shown and downloaded`);
 }
 
 async function screenshot(file) {
@@ -236,5 +261,6 @@ try {
     for (const leftover of readdirSync(downloads))
         rmSync(join(downloads, leftover), { force: true });
 }
-console.log(status === 0 ? 'browser: every report shown and downloaded as the golden one' : 'browser: FAILED');
+console.log(status === 0 ? 'browser: every report shown and downloaded as the golden one'
+                         : 'browser: FAILED');
 process.exit(status);

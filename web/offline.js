@@ -6,7 +6,8 @@ const kCache = 'orbsum-page';
 const kFiles = ['./', 'index.html', 'style.css', 'page.js', 'wasi.js', 'orbsum.wasm'];
 
 self.addEventListener('install', (event) => {
-    event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
+    event.waitUntil(
+        caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
@@ -14,15 +15,15 @@ self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim(
 self.addEventListener('fetch', (event) => {
     if (event.request.method !== 'GET' || new URL(event.request.url).origin !== location.origin)
         return;
-    event.respondWith(
-        fetch(event.request)
-            .then((response) => {
-                if (response.ok) {
-                    const copy = response.clone();
-                    event.waitUntil(caches.open(kCache).then((cache) => cache.put(event.request, copy)));
-                }
-                return response;
-            })
-            .catch(() => caches.match(event.request, { ignoreSearch: true })
-                .then((cached) => cached ?? Response.error())));
+    event.respondWith(fetch(event.request)
+                          .then((response) => {
+                              if (response.ok) {
+                                  const copy = response.clone();
+                                  event.waitUntil(caches.open(kCache).then(
+                                      (cache) => cache.put(event.request, copy)));
+                              }
+                              return response;
+                          })
+                          .catch(() => caches.match(event.request, { ignoreSearch: true })
+                                           .then((cached) => cached ?? Response.error())));
 });

@@ -41,8 +41,8 @@ export async function runModule(modulePath, args) {
     }
 }
 
-const startedAsProgram =
-    process.argv[1] !== undefined && import.meta.url === pathToFileURL(resolve(process.argv[1])).href;
+const startedAsProgram = process.argv[1] !== undefined &&
+                         import.meta.url === pathToFileURL(resolve(process.argv[1])).href;
 if (startedAsProgram) {
     const module = resolve(fileURLToPath(new URL('.', import.meta.url)), 'orbsum.wasm');
     const names = process.argv.slice(2).map((name) => resolve(name));

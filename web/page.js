@@ -3,7 +3,7 @@
 // drops, shows the report, orbsum's message and exit status, and offers the
 // report for download under the input's name with .rpt. The file is read
 // and the report made in this page; nothing is sent anywhere.
-import { run } from './wasi.js';
+import {run} from './wasi.js';
 
 const kShownAtMost = 8 * 1024 * 1024;  // characters of a report shown; the download has all
 
@@ -40,14 +40,16 @@ function showResult(inputName, result) {
     $('title').textContent = inputName;
     const outcome = $('outcome');
     outcome.textContent = `Exit status ${result.status}: ${
-        result.status === 0 ? 'the report was written' : 'the run stopped'}, ${report.length} bytes of report.`;
+        result.status === 0 ? 'the report was written'
+                            : 'the run stopped'}, ${report.length} bytes of report.`;
     outcome.dataset.status = String(result.status);
     outcome.classList.toggle('failed', result.status !== 0);
     $('message').textContent = message;
     $('message').hidden = message === '';
     showBytes($('report'), report);
     $('shortened').hidden = report.length <= kShownAtMost;
-    $('shortened').textContent = `The first ${kShownAtMost} bytes are shown; the download holds all ${report.length}.`;
+    $('shortened').textContent =
+        `The first ${kShownAtMost} bytes are shown; the download holds all ${report.length}.`;
     if (downloadUrl !== null)
         URL.revokeObjectURL(downloadUrl);
     downloadUrl = URL.createObjectURL(new Blob([report], { type: 'application/octet-stream' }));
@@ -61,7 +63,8 @@ function showResult(inputName, result) {
 async function runOn(module, file) {
     $('state').textContent = `Reading ${file.name}…`;
     const input = new Uint8Array(await file.arrayBuffer());
-    const result = run(module, ['orbsum', '/input.tle', '/report.rpt'], new Map([['/input.tle', input]]));
+    const result =
+        run(module, ['orbsum', '/input.tle', '/report.rpt'], new Map([['/input.tle', input]]));
     showResult(file.name, result);
     $('state').textContent = 'Choose or drop another file to run orbsum again.';
     document.body.dataset.runs = String(Number(document.body.dataset.runs ?? '0') + 1);

@@ -111,7 +111,8 @@ export function run(module, args, files) {
         const at = view();
         const buffers = [];
         for (let i = 0; i < count; ++i)
-            buffers.push(bytesAt(at.getUint32(list + 8 * i, true), at.getUint32(list + 8 * i + 4, true)));
+            buffers.push(
+                bytesAt(at.getUint32(list + 8 * i, true), at.getUint32(list + 8 * i + 4, true)));
         return buffers;
     };
 
@@ -124,7 +125,8 @@ export function run(module, args, files) {
     const imports = {
         args_sizes_get(countPointer, sizePointer) {
             view().setUint32(countPointer, encodedArgs.length, true);
-            view().setUint32(sizePointer, encodedArgs.reduce((sum, arg) => sum + arg.length, 0), true);
+            view().setUint32(sizePointer, encodedArgs.reduce((sum, arg) => sum + arg.length, 0),
+                             true);
             return kSuccess;
         },
         args_get(argvPointer, bufferPointer) {
@@ -139,7 +141,7 @@ export function run(module, args, files) {
         fd_prestat_get(fd, pointer) {
             if (fd !== 3)
                 return kBadDescriptor;
-            view().setUint8(pointer, 0);  // a directory
+            view().setUint8(pointer, 0);             // a directory
             view().setUint32(pointer + 4, 1, true);  // its name, "/", one byte long
             return kSuccess;
         },
@@ -155,7 +157,7 @@ export function run(module, args, files) {
                 return kBadDescriptor;
             const at = view();
             at.setUint8(pointer, entry.kind);
-            at.setUint16(pointer + 2, 0, true);  // flags
+            at.setUint16(pointer + 2, 0, true);                       // flags
             at.setBigUint64(pointer + 8, 0xffffffffffffffffn, true);  // every right
             at.setBigUint64(pointer + 16, 0xffffffffffffffffn, true);
             return kSuccess;
@@ -215,8 +217,8 @@ export function run(module, args, files) {
                 return kBadDescriptor;
             let read = 0;
             for (const buffer of buffersOf(list, count)) {
-                const chunk = entry.file.bytes.subarray(entry.position,
-                                                        Math.min(entry.file.length, entry.position + buffer.length));
+                const chunk = entry.file.bytes.subarray(
+                    entry.position, Math.min(entry.file.length, entry.position + buffer.length));
                 buffer.set(chunk);
                 entry.position += chunk.length;
                 read += chunk.length;
@@ -232,7 +234,8 @@ export function run(module, args, files) {
                 return kBadDescriptor;
             let written = 0;
             for (const buffer of buffersOf(list, count)) {
-                entry.file.write(buffer, entry.kind === kCharacterDevice ? entry.file.length : entry.position);
+                entry.file.write(buffer, entry.kind === kCharacterDevice ? entry.file.length
+                                                                         : entry.position);
                 entry.position += buffer.length;
                 written += buffer.length;
             }
@@ -243,7 +246,11 @@ export function run(module, args, files) {
             const entry = withFile(fd);
             if (entry === null)
                 return kBadDescriptor;
-            const origin = { [kFromStart]: 0, [kFromCurrent]: entry.position, [kFromEnd]: entry.file.length }[whence];
+            const origin = {
+                [kFromStart]: 0,
+                [kFromCurrent]: entry.position,
+                [kFromEnd]: entry.file.length
+            }[whence];
             const position = origin === undefined ? -1 : origin + Number(offset);
             if (position < 0)
                 return kInvalid;
@@ -272,5 +279,10 @@ export function run(module, args, files) {
     const results = new Map();
     for (const [name, file] of stored)
         results.set(name, file.content());
-    return { status, files: results, stdout: standardOutput.content(), stderr: standardError.content() };
+    return {
+        status,
+        files: results,
+        stdout: standardOutput.content(),
+        stderr: standardError.content()
+    };
 }
