@@ -9,16 +9,16 @@
 // PAGE_DIR is the folder the build puts the page in; screenshots and
 // downloads go to OUT_DIR. Chromium is `chromium` on the PATH, or $CHROMIUM.
 import {spawn} from 'node:child_process';
-import {createServer} from 'node:http';
 import {
     existsSync,
     mkdirSync,
     mkdtempSync,
-    readFileSync,
     readdirSync,
+    readFileSync,
     rmSync,
     writeFileSync
 } from 'node:fs';
+import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
 import {basename, extname, join, resolve} from 'node:path';
 
@@ -27,7 +27,8 @@ const [pageDir, goldenDir, examplesDir, outDir] =
 const kTimeoutMs = 30000;
 
 // The catalogs, with what the page must show for each.
-function caseOf(dir, name) {
+function caseOf(dir, name)
+{
     const read = (ending, otherwise) =>
         existsSync(join(dir, name + ending)) ? readFileSync(join(dir, name + ending)) : otherwise;
     return {
@@ -58,8 +59,7 @@ const server = createServer((request, response) => {
         response.writeHead(404).end();
         return;
     }
-    response.writeHead(200,
-                       { 'content-type': kTypes[extname(name)] ?? 'application/octet-stream' });
+    response.writeHead(200, {'content-type': kTypes[extname(name)] ?? 'application/octet-stream'});
     response.end(readFileSync(file));
 });
 const sockets = new Set();
@@ -84,7 +84,7 @@ const browser = spawn(
         ...(runsAsRoot ? ['--no-sandbox'] : []),  // Chromium refuses to start as root otherwise
         'about:blank'
     ],
-    { stdio: ['ignore', 'ignore', 'pipe'] });
+    {stdio: ['ignore', 'ignore', 'pipe']});
 const endpoint = await new Promise((found, failed) => {
     let said = '';
     browser.stderr.on('data', (chunk) => {
@@ -106,10 +106,10 @@ await new Promise((opened, failed) => {
 let nextId = 1;
 const answers = new Map();
 const listeners = new Set();
-socket.onmessage = ({ data }) => {
+socket.onmessage = ({data}) => {
     const message = JSON.parse(data);
     if (message.id !== undefined) {
-        const { settle, fail } = answers.get(message.id);
+        const {settle, fail} = answers.get(message.id);
         answers.delete(message.id);
         if (message.error)
             fail(new Error(`${message.error.message} (${message.error.code})`));
@@ -122,8 +122,8 @@ socket.onmessage = ({ data }) => {
 };
 const send = (method, params = {}, sessionId = undefined) => new Promise((settle, fail) => {
     const id = nextId++;
-    answers.set(id, { settle, fail });
-    socket.send(JSON.stringify({ id, method, params, sessionId }));
+    answers.set(id, {settle, fail});
+    socket.send(JSON.stringify({id, method, params, sessionId}));
 });
 const nextEvent = (method, accept = () => true) => new Promise((seen, failed) => {
     const listener = (message) => {
@@ -136,21 +136,23 @@ const nextEvent = (method, accept = () => true) => new Promise((seen, failed) =>
     setTimeout(() => failed(new Error(`no ${method} within ${kTimeoutMs} ms`)), kTimeoutMs);
 });
 
-const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
-const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+const {targetId} = await send('Target.createTarget', {url: 'about:blank'});
+const {sessionId} = await send('Target.attachToTarget', {targetId, flatten: true});
 const page = (method, params) => send(method, params, sessionId);
 await page('Page.enable');
 await page('Runtime.enable');
 
 // The value of a JavaScript expression in the page.
-async function valueOf(expression) {
-    const { result, exceptionDetails } =
-        await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+async function valueOf(expression)
+{
+    const {result, exceptionDetails} =
+        await page('Runtime.evaluate', {expression, returnByValue: true, awaitPromise: true});
     if (exceptionDetails)
         throw new Error(`${expression}: ${exceptionDetails.text}`);
     return result.value;
 }
-async function until(expression, what) {
+async function until(expression, what)
+{
     const deadline = Date.now() + kTimeoutMs;
     while (!(await valueOf(expression))) {
         if (Date.now() > deadline)
@@ -160,15 +162,16 @@ async function until(expression, what) {
 }
 
 const downloads = join(outDir, 'downloads');
-rmSync(downloads, { recursive: true, force: true });
-mkdirSync(downloads, { recursive: true });
+rmSync(downloads, {recursive: true, force: true});
+mkdirSync(downloads, {recursive: true});
 await send('Browser.setDownloadBehavior',
-           { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+           {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
 
 // ------------------------------------------------------------ the cases
 
 const failures = [];
-function expectSame(what, actual, expected) {
+function expectSame(what, actual, expected)
+{
     if (Buffer.compare(actual, expected) === 0)
         return;
     let at = 0;
@@ -178,17 +181,18 @@ function expectSame(what, actual, expected) {
         expected.length} expected, first difference at byte ${at}`);
 }
 
-async function load() {
-    await page('Page.navigate', { url: pageUrl });
+async function load()
+{
+    await page('Page.navigate', {url: pageUrl});
     await until("document.body?.dataset.ready === 'yes'", 'orbsum loaded');
 }
 
-async function runCase(test, label) {
+async function runCase(test, label)
+{
     const runs = await valueOf("Number(document.body.dataset.runs ?? '0')");
-    const { root } = await page('DOM.getDocument');
-    const { nodeId } =
-        await page('DOM.querySelector', { nodeId: root.nodeId, selector: '#catalog' });
-    await page('DOM.setFileInputFiles', { nodeId, files: [test.input] });
+    const {root} = await page('DOM.getDocument');
+    const {nodeId} = await page('DOM.querySelector', {nodeId: root.nodeId, selector: '#catalog'});
+    await page('DOM.setFileInputFiles', {nodeId, files: [test.input]});
     await until(`Number(document.body.dataset.runs ?? '0') > ${runs}`,
                 `a report of ${basename(test.input)}`);
     const shown = await valueOf(`({
@@ -211,7 +215,7 @@ async function runCase(test, label) {
 
     const begun = nextEvent('Browser.downloadWillBegin');
     await valueOf("document.getElementById('download').click()");
-    const { guid, suggestedFilename } = await begun;
+    const {guid, suggestedFilename} = await begun;
     await nextEvent('Browser.downloadProgress',
                     (progress) => progress.guid === guid && progress.state === 'completed');
     const saved = join(downloads, suggestedFilename);
@@ -221,8 +225,9 @@ async function runCase(test, label) {
         `${name}: status ${shown.status}, ${test.report.length} bytes shown and downloaded`);
 }
 
-async function screenshot(file) {
-    const { data } = await page('Page.captureScreenshot', { format: 'png' });
+async function screenshot(file)
+{
+    const {data} = await page('Page.captureScreenshot', {format: 'png'});
     writeFileSync(join(outDir, file), Buffer.from(data, 'base64'));
     console.log(`screenshot: ${join(outDir, file)}`);
 }
@@ -257,9 +262,9 @@ try {
     browser.kill();
     socket.close();
     server.close();
-    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
     for (const leftover of readdirSync(downloads))
-        rmSync(join(downloads, leftover), { force: true });
+        rmSync(join(downloads, leftover), {force: true});
 }
 console.log(status === 0 ? 'browser: every report shown and downloaded as the golden one'
                          : 'browser: FAILED');

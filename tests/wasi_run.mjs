@@ -5,6 +5,6 @@
 // names.
 import {basename} from 'node:path';
 
-const { runModule } = await import('../web/orbsum.mjs');
+const {runModule} = await import('../web/orbsum.mjs');
 const [modulePath, ...args] = process.argv.slice(2);
 process.exitCode = await runModule(modulePath, [basename(modulePath, '.wasm'), ...args]);

@@ -24,6 +24,6 @@ self.addEventListener('fetch', (event) => {
                               }
                               return response;
                           })
-                          .catch(() => caches.match(event.request, { ignoreSearch: true })
+                          .catch(() => caches.match(event.request, {ignoreSearch: true})
                                            .then((cached) => cached ?? Response.error())));
 });

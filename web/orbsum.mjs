@@ -13,22 +13,23 @@ process.on('warning', (warning) => {
         console.warn(`${warning.name}: ${warning.message}`);
 });
 
-const { WASI } = await import('node:wasi');
-const { readFile } = await import('node:fs/promises');
-const { resolve } = await import('node:path');
-const { fileURLToPath, pathToFileURL } = await import('node:url');
+const {WASI} = await import('node:wasi');
+const {readFile} = await import('node:fs/promises');
+const {resolve} = await import('node:path');
+const {fileURLToPath, pathToFileURL} = await import('node:url');
 
 // Runs the WASI module at `modulePath` with `args` (args[0] its name) and
 // returns its exit status. The guest sees the host's whole file tree at /
 // and must be handed absolute names: this wasi-libc resolves a relative
 // name against the guest's own /, not the directory it was started in.
 // A trap (abort) ends it with the status a shell gives an aborted program.
-export async function runModule(modulePath, args) {
+export async function runModule(modulePath, args)
+{
     const wasi = new WASI({
         version: 'preview1',
         args,
         env: process.env,
-        preopens: { '/': '/' },
+        preopens: {'/': '/'},
         returnOnExit: true,
     });
     const module = await WebAssembly.compile(await readFile(modulePath));

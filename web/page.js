@@ -10,7 +10,8 @@ const kShownAtMost = 8 * 1024 * 1024;  // characters of a report shown; the down
 const $ = (id) => document.getElementById(id);
 
 // catalog.tle gives catalog.rpt; a name with no extension gets one.
-function reportName(inputName) {
+function reportName(inputName)
+{
     const dot = inputName.lastIndexOf('.');
     return `${dot > 0 ? inputName.slice(0, dot) : inputName}.rpt`;
 }
@@ -18,10 +19,11 @@ function reportName(inputName) {
 // The report's bytes as text: UTF-8 where they are that (names in it may
 // be), else one character for each byte, so that no byte is lost or
 // changed on the way to the screen. The encoding stays on the element.
-function showBytes(element, bytes) {
+function showBytes(element, bytes)
+{
     const shown = bytes.subarray(0, kShownAtMost);
     try {
-        element.textContent = new TextDecoder('utf-8', { fatal: true }).decode(shown);
+        element.textContent = new TextDecoder('utf-8', {fatal: true}).decode(shown);
         element.dataset.encoding = 'utf-8';
     } catch {
         let text = '';
@@ -34,7 +36,8 @@ function showBytes(element, bytes) {
 
 let downloadUrl = null;
 
-function showResult(inputName, result) {
+function showResult(inputName, result)
+{
     const report = result.files.get('/report.rpt') ?? new Uint8Array(0);
     const message = new TextDecoder().decode(new Uint8Array([...result.stdout, ...result.stderr]));
     $('title').textContent = inputName;
@@ -52,7 +55,7 @@ function showResult(inputName, result) {
         `The first ${kShownAtMost} bytes are shown; the download holds all ${report.length}.`;
     if (downloadUrl !== null)
         URL.revokeObjectURL(downloadUrl);
-    downloadUrl = URL.createObjectURL(new Blob([report], { type: 'application/octet-stream' }));
+    downloadUrl = URL.createObjectURL(new Blob([report], {type: 'application/octet-stream'}));
     const link = $('download');
     link.href = downloadUrl;
     link.download = reportName(inputName);
@@ -60,7 +63,8 @@ function showResult(inputName, result) {
     $('result').hidden = false;
 }
 
-async function runOn(module, file) {
+async function runOn(module, file)
+{
     $('state').textContent = `Reading ${file.name}…`;
     const input = new Uint8Array(await file.arrayBuffer());
     const result =
@@ -70,7 +74,8 @@ async function runOn(module, file) {
     document.body.dataset.runs = String(Number(document.body.dataset.runs ?? '0') + 1);
 }
 
-async function start() {
+async function start()
+{
     const response = await fetch('orbsum.wasm');
     if (!response.ok)
         throw new Error(`orbsum.wasm: ${response.status} ${response.statusText}`);
@@ -100,6 +105,5 @@ async function start() {
 if ('serviceWorker' in navigator && location.protocol.startsWith('http'))
     navigator.serviceWorker.register('offline.js').catch(() => {});
 
-start().catch((error) => {
-    $('state').textContent = `orbsum could not be loaded: ${error.message}`;
-});
+start().catch(
+    (error) => { $('state').textContent = `orbsum could not be loaded: ${error.message}`; });

@@ -26,19 +26,19 @@ const kFromEnd = 2;
 
 // The module called proc_exit: unwinds the module's stack to run().
 class Exit {
-    constructor(status) {
-        this.status = status;
-    }
+    constructor(status) { this.status = status; }
 }
 
 // A file's bytes, growing as they are written: `length` of `bytes` count.
 class MemoryFile {
-    constructor(bytes = new Uint8Array(0)) {
+    constructor(bytes = new Uint8Array(0))
+    {
         this.bytes = bytes;
         this.length = bytes.length;
     }
 
-    write(data, at) {
+    write(data, at)
+    {
         const end = at + data.length;
         if (end > this.bytes.length) {
             const grown = new Uint8Array(Math.max(end, 2 * this.bytes.length, 4096));
@@ -49,16 +49,15 @@ class MemoryFile {
         this.length = Math.max(this.length, end);
     }
 
-    content() {
-        return this.bytes.slice(0, this.length);
-    }
+    content() { return this.bytes.slice(0, this.length); }
 }
 
 // Runs `module` (a compiled WebAssembly.Module) with `args` (args[0] its
 // name) over `files`, a Map from absolute names ("/catalog.tle") to their
 // bytes; names the module creates are added to it. Returns the exit status
 // and what the module wrote to its standard output and error.
-export function run(module, args, files) {
+export function run(module, args, files)
+{
     const stored = new Map();
     let nextInode = 1;
     const inodes = new Map();
@@ -75,10 +74,10 @@ export function run(module, args, files) {
     // fd 0 to 2: the standard streams (input empty); fd 3: the root
     // directory, the one preopened; then the files the module opens.
     const open = new Map([
-        [0, { kind: kCharacterDevice, file: new MemoryFile(), position: 0 }],
-        [1, { kind: kCharacterDevice, file: standardOutput, position: 0 }],
-        [2, { kind: kCharacterDevice, file: standardError, position: 0 }],
-        [3, { kind: kDirectory, name: '/' }],
+        [0, {kind: kCharacterDevice, file: new MemoryFile(), position: 0}],
+        [1, {kind: kCharacterDevice, file: standardOutput, position: 0}],
+        [2, {kind: kCharacterDevice, file: standardError, position: 0}],
+        [3, {kind: kDirectory, name: '/'}],
     ]);
     let nextDescriptor = 4;
 
@@ -162,9 +161,7 @@ export function run(module, args, files) {
             at.setBigUint64(pointer + 16, 0xffffffffffffffffn, true);
             return kSuccess;
         },
-        fd_fdstat_set_flags(fd) {
-            return open.has(fd) ? kSuccess : kBadDescriptor;
-        },
+        fd_fdstat_set_flags(fd) { return open.has(fd) ? kSuccess : kBadDescriptor; },
         fd_filestat_get(fd, pointer) {
             const entry = open.get(fd);
             if (entry === undefined)
@@ -207,7 +204,7 @@ export function run(module, args, files) {
                 file.length = 0;
             }
             const descriptor = nextDescriptor++;
-            open.set(descriptor, { kind: kRegularFile, name, file, position: 0 });
+            open.set(descriptor, {kind: kRegularFile, name, file, position: 0});
             view().setUint32(descriptorPointer, descriptor, true);
             return kSuccess;
         },
@@ -246,11 +243,12 @@ export function run(module, args, files) {
             const entry = withFile(fd);
             if (entry === null)
                 return kBadDescriptor;
-            const origin = {
+            const origins = {
                 [kFromStart]: 0,
                 [kFromCurrent]: entry.position,
-                [kFromEnd]: entry.file.length
-            }[whence];
+                [kFromEnd]: entry.file.length,
+            };
+            const origin = origins[whence];
             const position = origin === undefined ? -1 : origin + Number(offset);
             if (position < 0)
                 return kInvalid;
@@ -258,15 +256,11 @@ export function run(module, args, files) {
             view().setBigUint64(positionPointer, BigInt(position), true);
             return kSuccess;
         },
-        fd_close(fd) {
-            return open.delete(fd) ? kSuccess : kBadDescriptor;
-        },
-        proc_exit(status) {
-            throw new Exit(status);
-        },
+        fd_close(fd) { return open.delete(fd) ? kSuccess : kBadDescriptor; },
+        proc_exit(status) { throw new Exit(status); },
     };
 
-    const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: imports });
+    const instance = new WebAssembly.Instance(module, {wasi_snapshot_preview1: imports});
     memory = instance.exports.memory;
     let status = 0;
     try {
