@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
 # WebAssembly for WASI (wasm32-wasi), built with Debian's clang 14, wasi-libc
-# and libc++ for wasm32 (packages clang-14, lld-14, wasi-libc,
-# libc++-14-dev-wasm32, libc++abi-14-dev-wasm32, libclang-rt-14-dev-wasm32).
+# and libc++ for wasm32 (sh scripts/install-deps wasm installs them).
 # The programs are .wasm modules; the tests run them under Node's WASI
 # through tests/wasi_run.mjs.
 set(CMAKE_SYSTEM_NAME WASI)

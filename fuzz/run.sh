@@ -6,11 +6,7 @@
 #   fuzz/run.sh [SECONDS] [CORPUS] [more libFuzzer options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
-corpus=${2:-$(mktemp -d)}
-shift $(( $# > 2 ? 2 : $# ))
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz >/dev/null
-mkdir -p "$corpus"
+. scripts/shared.sh
+fuzz_start 60 fuzz -- "$@"
 cp tests/golden/*.tle examples/catalog.tle "$corpus"/
-build/fuzz/fuzz/report_fuzzer -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$@" "$corpus"
+fuzz_run build/fuzz/fuzz/report_fuzzer "$corpus" "$@"

@@ -13,23 +13,26 @@
 #   fuzz/twins.sh [SECONDS] [CORPUS] [more libFuzzer options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
-corpora=${2:-$(mktemp -d)}
-shift $(( $# > 2 ? 2 : $# ))
-for preset in fuzz fuzz-portable; do
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" >/dev/null
-done
-mkdir -p "$corpora"/record "$corpora"/fixed "$corpora"/power
+. scripts/shared.sh
+fuzz_start 30 fuzz fuzz-portable -- "$@"
+corpora=$corpus  # one folder a twin
+mkdir -p "$corpora"/record
 cp tests/golden/*.tle examples/catalog.tle "$corpora"/record/
+# The runs, one a line: the build (preset) and the twin.
+runs="
+    fuzz:record
+    fuzz-portable:record
+    fuzz:fixed
+    fuzz:power
+"
 failed=""
-for run in fuzz:record fuzz-portable:record fuzz:fixed fuzz:power; do
+for run in $runs; do
     build=${run%%:*}; twin=${run##*:}
     echo "== $twin ($build)"
+    mkdir -p "$corpora/$twin"
     log=$(mktemp)
     status=0
-    build/$build/fuzz/${twin}_twins_fuzzer -max_total_time="$seconds" -max_len=4096 \
-        -print_final_stats=1 "$@" "$corpora/$twin" >"$log" 2>&1 || status=$?
+    fuzz_run "build/$build/fuzz/${twin}_twins_fuzzer" "$corpora/$twin" "$@" >"$log" 2>&1 || status=$?
     grep -E '^stat::|ERROR|differ|^==|Test unit written' "$log" || true
     rm -f "$log"
     [ "$status" -eq 0 ] || failed="$failed $twin($build)"

@@ -3,8 +3,8 @@
 //     node tests/wasi_run.mjs MODULE.wasm [ARGUMENTS...]
 // The arguments go to the module as they are: the tests hand it absolute
 // names.
-import { basename } from 'node:path';
+import {basename} from 'node:path';
 
-const { runModule } = await import('../web/orbsum.mjs');
+const {runModule} = await import('../web/orbsum.mjs');
 const [modulePath, ...args] = process.argv.slice(2);
 process.exitCode = await runModule(modulePath, [basename(modulePath, '.wasm'), ...args]);
