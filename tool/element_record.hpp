@@ -69,9 +69,9 @@ struct ElementRecord {
     double semimajorAxis;    // km
     double apogeeHeight;     // km above kEarthRadiusKm
     double perigeeHeight;    // km above kEarthRadiusKm; negative when perigee is below it
-    // Where a number has a text here, the report prints it and its value
-    // may be left unset: the usual record's way sets only the values the
-    // sizes need.
+    // Where a number has a text here, the report prints it, and its value
+    // may still be an earlier record's: the usual record's way sets only
+    // the values the sizes need.
     NumberTexts texts;
 };
 

@@ -36,7 +36,7 @@ char* putLineEnd(char* at) { return putLabel(at, "\r\n"); }
 // A number in the report's form (`format` a FieldLayout or a NumberFormat):
 // its text where the usual record's way made it, else the plain text of
 // its value. The value is looked at only then: the usual record's way sets
-// only the values the sizes need.
+// only the values the sizes need, and leaves the others as they were.
 template <typename Format>
 char* putNumber(char* at, const NumberText& text, const double& value, const Format& format)
 {
