@@ -24,12 +24,11 @@ int main(int argc, char** argv)
             return 2;
         std::setvbuf(input->file, nullptr, _IONBF, 0);
         LineBuffer line{};
-        ElementRecord record{};
         long usual = 0;
         long plain = 0;
         while (!input->atEnd) {
-            if (reportUsualRecord(*input, *output, record)) {
-                ++usual;
+            if (const std::size_t run = reportUsualRecords(*input, *output)) {
+                usual += static_cast<long>(run);
             } else if (readLine(*input, line)) {
                 ++plain;
                 (void)(readLine(*input, line) && readLine(*input, line));

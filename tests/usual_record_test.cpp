@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -40,16 +41,20 @@ std::string catalogOf(const RecordCase& c)
            kRecord + kRecord;
 }
 
-// Whether the usual record's way takes the case's record, with the block
-// read and the record in front of it taken; the input and the report as
-// it leaves them.
-bool takesUsually(MemoryInput& memory, MemoryOutput& written)
+// How many records the usual record's way takes from byte `from` on, with
+// the block read; the input and the report as it leaves them.
+std::size_t usualTakenFrom(std::size_t from, MemoryInput& memory, MemoryOutput& written)
 {
     InputFile& input = *memory.input;
     input.end = std::fread(input.block.data(), 1, input.block.size(), input.file);
-    input.next = kRecord.size();
-    ElementRecord record{};
-    return reportUsualRecord(input, *written.output, record);
+    input.next = from;
+    return reportUsualRecords(input, *written.output);
+}
+
+// Whether it takes the case's record, behind the record in front of it.
+bool takesUsually(MemoryInput& memory, MemoryOutput& written)
+{
+    return usualTakenFrom(kRecord.size(), memory, written) > 0;
 }
 
 // The whole report of the bytes, the usual record's way and the plain way.
@@ -64,7 +69,7 @@ std::string reportOf(const std::string& bytes, void (*loop)(InputFile&, OutputFi
 // What the usual record's way takes, and what only looks like it: each
 // record gives the same report both ways, and one that is not usual is
 // left to the plain way whole, nothing taken and nothing written.
-TEST(ReportUsualRecord, TakesTheUsualShapeAndLeavesTheRestToThePlainWay)
+TEST(ReportUsualRecords, TakesTheUsualShapeAndLeavesTheRestToThePlainWay)
 {
     const std::string x79(79, 'x');
     // clang-format off
@@ -147,7 +152,7 @@ TEST(ReportUsualRecord, TakesTheUsualShapeAndLeavesTheRestToThePlainWay)
 // A zero mean motion stops the run after the record's first three lines,
 // which the plain way writes: the usual record's way leaves the record to
 // it whole.
-TEST(ReportUsualRecord, LeavesAZeroMeanMotionToThePlainWay)
+TEST(ReportUsualRecords, LeavesAZeroMeanMotionToThePlainWay)
 {
     for (const char* motion : {"00.00000000", " 0.00000000"}) {
         SCOPED_TRACE(motion);
@@ -172,6 +177,56 @@ TEST(ReportRecords, GivesThePlainReportAcrossBlocks)
         bytes += i % 7 == 3 ? shifted : record;
     EXPECT_EQ(reportOf(bytes, reportRecords), reportOf(bytes, reportRecordsPlain));
     EXPECT_EQ(reportOf(bytes + "\x1a", reportRecords), reportOf(bytes, reportRecordsPlain));
+}
+
+// A record of its own values and sizes: the catalog number, the
+// eccentricity and the mean motion differ from one `i` to the next.
+std::string recordNumbered(int i)
+{
+    char catalog[16];
+    char eccentricity[16];
+    char motion[32];
+    std::snprintf(catalog, sizeof catalog, "%05d", 10000 + i);
+    std::snprintf(eccentricity, sizeof eccentricity, "%07d", 1234567 * i % 9000000);
+    std::snprintf(motion, sizeof motion, "%11.8f", 1.0 + 1.37 * i);
+    const std::string line1 = withColumns(kLine1, 3, catalog);
+    const std::string line2 = withColumns(withColumns(kLine2, 27, eccentricity), 53, motion);
+    return kName + "\r\n" + line1 + "\r\n" + line2 + "\r\n";
+}
+
+// Usual records are taken together, as many as follow each other: each
+// keeps its own values and sizes in its own place, and the first record
+// that is not usual stops them, left to the plain way with all behind it.
+TEST(ReportUsualRecords, TakesARunOfRecordsUpToTheFirstOtherOne)
+{
+    for (const int other : {0, 1, 2, 7, 8, 9, 17, -1}) {  // -1: none
+        SCOPED_TRACE(other);
+        std::string bytes = kRecord;
+        std::size_t otherStart = 0;
+        for (int i = 0; i < 20; ++i) {
+            if (i == other) {
+                otherStart = bytes.size();
+                bytes += "A\tB\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
+            } else {
+                bytes += recordNumbered(i);
+            }
+        }
+        bytes += kRecord + kRecord;  // room behind the last of them
+        EXPECT_EQ(reportOf(bytes, reportRecords), reportOf(bytes, reportRecordsPlain));
+
+        // Run after run, the usual way stops in front of the other record.
+        if (other < 0)
+            continue;
+        MemoryInput memory(bytes);
+        MemoryOutput written;
+        std::size_t taken = usualTakenFrom(kRecord.size(), memory, written);
+        for (std::size_t run = taken; run > 0;) {
+            run = reportUsualRecords(*memory.input, *written.output);
+            taken += run;
+        }
+        EXPECT_EQ(taken, static_cast<std::size_t>(other));
+        EXPECT_EQ(memory.input->next, otherStart);
+    }
 }
 
 }  // namespace

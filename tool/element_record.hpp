@@ -70,8 +70,8 @@ struct ElementRecord {
     double apogeeHeight;     // km above kEarthRadiusKm
     double perigeeHeight;    // km above kEarthRadiusKm; negative when perigee is below it
     // Where a number has a text here, the report prints it, and its value
-    // may still be an earlier record's: the usual record's way sets only
-    // the values the sizes need.
+    // may never have been set: the usual record's way sets only the values
+    // the sizes need.
     NumberTexts texts;
 };
 

@@ -78,10 +78,21 @@ inline void usualFieldText(const char* line, const FieldLayout& field, NumberTex
     // itself once the zeros in front of its ones digit are blanks: its
     // double lies within whole x 2^-53 of the field's number, far less than
     // the half unit of its last decimal that could change the text.
-    std::memcpy(text.chars.data(), line + field.start, 16);  // only the field's own count
-    const std::size_t ones =
+    const char* const chars = line + field.start;
+    const std::size_t ones =  // the ones digit's place, at most 7: the zeros stand in front of it
         field.width - static_cast<std::size_t>(field.decimals) - (field.decimals > 0 ? 2 : 1);
-    for (std::size_t i = 0; i < ones && text.chars[i] <= '0'; ++i)  // a blank or a zero
-        text.chars[i] = ' ';
+    // Without a branch, for how many there are differs from record to
+    // record. A blank or a zero with 0x10 set is a zero: `others` has a
+    // zero byte for each and a digit's value below 0x10 for the rest, and
+    // the ones digit's byte is marked. Taking 1 from it sets the bits of
+    // the bytes in front of the first byte that is not zero, and there a
+    // zero loses its 0x10 and becomes a blank.
+    std::uint64_t front = kLittleEndian ? wordAt(chars) : __builtin_bswap64(wordAt(chars));
+    const std::uint64_t others =
+        ((front | kOnes * 0x10) ^ (kOnes * '0')) | (std::uint64_t{1} << (8 * ones));
+    front &= ~((others - 1) & (kOnes * 0x10));
+    front = kLittleEndian ? front : __builtin_bswap64(front);
+    std::memcpy(text.chars.data(), &front, 8);
+    std::memcpy(text.chars.data() + 8, chars + 8, 8);  // only the field's own count
     text.length = field.width;
 }

@@ -26,8 +26,8 @@
 // gave one result wrong. The nearest any of them came to a half-way point
 // was 2^-85.2 (n = 73.40793616), 55 bits clear of 2^-140; the fast bounds
 // left 1 quotient in 11,700 to the precise decision, which took the
-// neighbour of s for 1,568 of the 10^10 and 33 of the family. The run took
-// 665 s on 15 cores (9,400 CPU seconds). For other arguments it rests on an
+// neighbour of s for 1,563 of the 10^10 and 33 of the family. The run took
+// 839 s on 15 cores (12,100 CPU seconds). For other arguments it rests on an
 // expectation: over all 2^62 positive normal doubles, values as good as
 // random would come about 2^-116 close at the nearest.
 //
@@ -171,6 +171,10 @@ struct Approximation {
 
 Approximation approximate(double m, int r, int exponent)
 {
+    // The steps below wait for each other from the table's point to the
+    // result; what does not (z^2, 1 / (3x), c0 delta) is worked out beside
+    // them, and the series in two halves, not nested.
+    //
     // A first cube root of x = m 2^r: cbrt(m_i) (1 + z)^(1/3) with
     // z = m / m_i - 1, |z| <= 2^-8, by the series to z^3 (the rest is below
     // 10/243 z^4 < 2^-36), times cbrt(2^r); then rounded to 26 bits, c0, so
@@ -180,19 +184,23 @@ Approximation approximate(double m, int r, int exponent)
         static_cast<std::size_t>((bitsOf(m) >> (52 - kTableBits)) & (kTableSize - 1));
     const TablePoint& near = kTable[index];
     const double z = (m - near.point) * near.inverse;  // m - m_i is exact
-    const double series = 1.0 + z * (1.0 / 3 + z * (-1.0 / 9 + z * (5.0 / 81)));
+    const double series = (1.0 + z * (1.0 / 3)) + (z * z) * (-1.0 / 9 + z * (5.0 / 81));
     const double x = m * powerOfTwo(r);  // exact
+    const double inverseOf3x = 1.0 / (3.0 * x);
     const double first = near.cubeRoot * kCubeRootsOfTwo[r] * series;
     const double c0 = (first + 0x1p27) - 0x1p27;  // to a multiple of 2^-25: first is in [1, 2)
 
-    // The residual x - c0^3, exactly but for its last rounding: c0^2 has 52
-    // bits, its two halves times c0 are exact, and x less the first of them
-    // is exact (the two lie within a factor of 2). With u = residual / (3x),
-    // |u| < 2^-25.9 and within 2^-52 of itself, c0^3 = x (1 - 3u), so
+    // The residual x - c0^3, exactly but for its last rounding: c0^2, a
+    // multiple of 2^-50 below 4, has 52 bits; its part to a multiple of
+    // 2^-24 (26 bits) and the rest (25) times c0 are exact, and x less the
+    // first of them is exact (the two lie within a factor of 2). With
+    // u = residual / (3x), |u| < 2^-25.9 and, through four roundings, within
+    // 2^-51 of itself, c0^3 = x (1 - 3u), so
     //     cbrt(x) = c0 (1 - 3u)^(-1/3) = c0 (1 + u + 2u^2 + 14/3 u^3 ...).
-    const DoubleDouble square = split(c0 * c0);
-    const double residual = (x - square.hi * c0) - square.lo * c0;
-    const double u = residual / (3.0 * x);
+    const double square = c0 * c0;  // exact
+    const double squareHigh = (square + 0x1p28) - 0x1p28;
+    const double residual = (x - squareHigh * c0) - (square - squareHigh) * c0;
+    const double u = residual * inverseOf3x;
 
     // delta = ln(q) 2^-54 / 3, where ln(q) = exponent ln 2 + ln(m_i) + z
     // is within z^2 / 2 + 2^-43 < 2^-16.9 of itself: delta is within 2^-72.5.
@@ -201,9 +209,10 @@ Approximation approximate(double m, int r, int exponent)
 
     // y = c0 (1 + u + 2u^2)(1 - delta) = c0 + t, leaving out 14/3 u^3 <
     // 2^-72.8, u delta < 2^-71.9 and delta^2 / 2 < 2^-93; t, below 2^-25 c0,
-    // comes within 2^-77 of c0 through its roundings. In all, with delta's
-    // error, |s + w - y| < 2^-70 y.
-    const double t = c0 * ((u + 2.0 * (u * u)) - delta);
+    // comes within 2^-76.8 of c0 through its roundings, and u's error
+    // moves it by less than 2^-76.9 c0. In all, with delta's error,
+    // |s + w - y| < 2^-70 y.
+    const double t = (c0 * u) * (1.0 + 2.0 * u) - c0 * delta;
     const DoubleDouble sum = fastTwoSum(c0, t);
     return {sum.hi, sum.lo};
 }

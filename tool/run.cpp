@@ -63,7 +63,7 @@ void reportRecords(InputFile& input, OutputFile& output)
     LineBuffer line{};
     ElementRecord record{};
     while (!input.atEnd) {
-        if (!reportUsualRecord(input, output, record) &&
+        if (reportUsualRecords(input, output) == 0 &&
             !reportRecordPlain(input, output, line, record))
             break;
     }

@@ -119,20 +119,12 @@ constexpr LineShape line2Shape()
 constexpr LineShape kLine1Shape = line1Shape();
 constexpr LineShape kLine2Shape = line2Shape();
 
-// The SSE2 side looks at sixteen columns at a time and finds the column in
-// front of a marked one in the same group: no group may start with one.
-constexpr bool marksOnlyInsideGroups(const LineShape& shape)
-{
-    for (std::size_t at = 0; at < kShapeLength; at += 16)
-        if (shape.blankAfterBlank[at] != 0)
-            return false;
-    return true;
-}
-static_assert(marksOnlyInsideGroups(kLine1Shape) && marksOnlyInsideGroups(kLine2Shape));
-
-// Whether the 69 columns at `line` fit `shape`; reads up to 80 characters.
-// The host's side, the one place it differs: with SSE2 (every x86-64 has
-// it) sixteen columns at once, elsewhere eight in a word.
+// Whether the 69 columns at `line` fit `shape`. Reads from the character
+// in front of the line (the end of the line before it, in the same block),
+// for the blank in front of each column, up to the 80th. The host's side,
+// the one place it differs: sixteen columns at once in SSE2 instructions
+// (every x86-64 has them), elsewhere in the compiler's vector of sixteen
+// bytes.
 #if defined(__SSE2__)
 bool fitsShape(const char* line, const LineShape& shape)
 {
@@ -143,67 +135,58 @@ bool fitsShape(const char* line, const LineShape& shape)
     for (std::size_t at = 0; at < kShapeLength; at += 16) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
         const __m128i blanks = _mm_cmpeq_epi8(chars, _mm_set1_epi8(' '));
+        const __m128i blanksInFront = _mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at - 1)), _mm_set1_epi8(' '));
         const __m128i raised =
             _mm_add_epi8(chars, _mm_and_si128(blanks, load(shape.blankShift + at)));
         const __m128i offset = _mm_sub_epi8(raised, load(shape.lowest + at));
         const __m128i fits = _mm_cmpeq_epi8(_mm_min_epu8(offset, load(shape.span + at)), offset);
         // A marked blank with no blank in the column in front of it.
         const __m128i stray = _mm_andnot_si128(
-            _mm_slli_si128(blanks, 1), _mm_and_si128(blanks, load(shape.blankAfterBlank + at)));
+            blanksInFront, _mm_and_si128(blanks, load(shape.blankAfterBlank + at)));
         fitting = _mm_and_si128(fitting, _mm_andnot_si128(stray, fits));
     }
     return _mm_movemask_epi8(fitting) == 0xFFFF;
 }
 #else
-// Eight columns at a time in a 64-bit word, each byte worked on alone: no
-// carry or borrow crosses from one byte into the next.
+// The compiler makes NEON instructions of this vector's work on AArch64,
+// and works a byte at a time where the host has no such instructions.
+using Columns = std::uint8_t __attribute__((vector_size(16)));
+
+Columns columnsAt(const void* from)
+{
+    Columns columns;
+    std::memcpy(&columns, from, sizeof columns);
+    return columns;
+}
+
 bool fitsShape(const char* line, const LineShape& shape)
 {
-    constexpr std::uint64_t kTop = kOnes * 0x80;  // the top bit of every byte
-    constexpr std::uint64_t kLow = kOnes * 0x7F;  // the seven bits below it
-    std::uint64_t blanksBefore = 0;               // the word in front of this one's
-    for (std::size_t at = 0; at < kElementLineLength; at += 8) {
-        const std::uint64_t chars = wordAt(line + at);
-        const std::uint64_t lowest = wordAt(shape.lowest + at);
-        const std::uint64_t span = wordAt(shape.span + at);
-        // The top bit of every blank byte: a byte of chars ^ blanks is zero
-        // exactly there, the only bytes whose low seven bits plus 0x7F do
-        // not reach the top bit.
-        const std::uint64_t notBlank = chars ^ (kOnes * ' ');
-        const std::uint64_t blanks = ~(((notBlank & kLow) + kLow) | notBlank) & kTop;
-        const std::uint64_t raised = chars + ((blanks >> 7) * 0xFF & wordAt(shape.blankShift + at));
-        // raised - lowest, byte by byte: the low seven bits with the top bit
-        // lent, then the top bit set right.
-        const std::uint64_t offset =
-            ((raised | kTop) - (lowest & kLow)) ^ ((raised ^ ~lowest) & kTop);
-        // offset <= span, byte by byte: the top bit of span - offset's low
-        // seven bits says whether they borrow, the top bits decide the rest.
-        const std::uint64_t lowFits = (span | kTop) - (offset & kLow);
-        const std::uint64_t fits = ((span & ~offset) | (~(span ^ offset) & lowFits)) & kTop;
-        // The blank in front of each column: the next lower byte on a
-        // little-endian host, the next higher on a big-endian one.
-        const std::uint64_t blanksInFront = kLittleEndian ? (blanks << 8) | (blanksBefore >> 56)
-                                                          : (blanks >> 8) | (blanksBefore << 56);
-        const std::uint64_t stray =
-            blanks & ~blanksInFront & wordAt(shape.blankAfterBlank + at) & kTop;
-        if (fits != kTop || stray != 0)
-            return false;
-        blanksBefore = blanks;
+    Columns misfits = {};
+    for (std::size_t at = 0; at < kShapeLength; at += 16) {
+        const Columns chars = columnsAt(line + at);
+        const auto blanks = reinterpret_cast<Columns>(chars == ' ');  // 0xFF or 0
+        const auto blanksInFront = reinterpret_cast<Columns>(columnsAt(line + at - 1) == ' ');
+        const Columns offset =
+            chars + (blanks & columnsAt(shape.blankShift + at)) - columnsAt(shape.lowest + at);
+        misfits |= reinterpret_cast<Columns>(offset > columnsAt(shape.span + at));
+        misfits |= blanks & ~blanksInFront & columnsAt(shape.blankAfterBlank + at);
     }
-    return true;
+    return wordAt(&misfits) == 0 && wordAt(reinterpret_cast<const char*>(&misfits) + 8) == 0;
 }
 #endif
 
 // ------------------------------------------------------------ the record
 
-// Where a usual record's lines stand in the input block.
-struct UsualLines {
+// Where a usual record's lines stand in the input block, and its values
+// and texts.
+struct UsualRecord {
     const char* name;
     std::size_t nameLength;  // without its line end
     const char* line1;
     const char* line2;
     std::size_t length;  // the whole record, its three line ends included
-    double meanMotion;
+    ElementRecord record;
 };
 
 // What findUsualRecord may read from the record's first byte on: a name
@@ -211,40 +194,43 @@ struct UsualLines {
 // characters fitsShape reads of element line 2.
 constexpr std::size_t kRecordRoom = (kMaxNameLength + 2) + (kElementLineLength + 2) + kShapeLength;
 
-// The usual record, decided in one place. It takes, from the input's next
-// byte on and with kRecordRoom bytes of the block there:
+// The usual record, decided in one place. It takes, from byte `at` of the
+// input block on and with kRecordRoom bytes of the block there:
 // - a name line of at most 79 characters, none of them a control byte
 //   (below 0x1B), ended by CR LF or LF;
 // - two element lines of 69 columns that fit kLine1Shape and kLine2Shape,
 //   each ended by CR LF or LF;
 // - a mean motion other than zero: the plain way reports that failure,
 //   behind the lines it writes first.
-// It hands on where the lines stand, the record's length and its mean
-// motion, on hosts that evaluate doubles as doubles (the usual fields'
-// values are exact there). It takes nothing from the input: every other
-// record, one near the block's end, a Ctrl-Z, goes the plain way whole.
-bool findUsualRecord(const InputFile& input, UsualLines& lines)
+// It hands on where the lines stand, the record's length, and the values
+// its sizes need (the mean motion and the eccentricity), on hosts that
+// evaluate doubles as doubles (the usual fields' values are exact there).
+// It takes nothing from the input: every other record, one near the
+// block's end, a Ctrl-Z, goes the plain way whole.
+bool findUsualRecord(const InputFile& input, std::size_t at, UsualRecord& usual)
 {
-    if (!kDoubleEvaluation || input.end - input.next < kRecordRoom)
+    if (!kDoubleEvaluation || input.end - at < kRecordRoom)
         return false;
-    const char* const first = input.block.data() + input.next;
-    lines.name = first;
-    lines.nameLength = ordinaryLength(first);
-    const std::size_t nameEnd = lineEndLength(first + lines.nameLength);
-    if (lines.nameLength > kMaxNameLength || nameEnd == 0)
+    const char* const first = input.block.data() + at;
+    usual.name = first;
+    usual.nameLength = ordinaryLength(first);
+    const std::size_t nameEnd = lineEndLength(first + usual.nameLength);
+    if (usual.nameLength > kMaxNameLength || nameEnd == 0)
         return false;
-    lines.line1 = first + lines.nameLength + nameEnd;
-    const std::size_t line1End = lineEndLength(lines.line1 + kElementLineLength);
-    if (line1End == 0 || !fitsShape(lines.line1, kLine1Shape))
+    usual.line1 = first + usual.nameLength + nameEnd;
+    const std::size_t line1End = lineEndLength(usual.line1 + kElementLineLength);
+    if (line1End == 0 || !fitsShape(usual.line1, kLine1Shape))
         return false;
-    lines.line2 = lines.line1 + kElementLineLength + line1End;
-    const std::size_t line2End = lineEndLength(lines.line2 + kElementLineLength);
-    if (line2End == 0 || !fitsShape(lines.line2, kLine2Shape))
+    usual.line2 = usual.line1 + kElementLineLength + line1End;
+    const std::size_t line2End = lineEndLength(usual.line2 + kElementLineLength);
+    if (line2End == 0 || !fitsShape(usual.line2, kLine2Shape))
         return false;
-    lines.meanMotion = usualFieldValue(lines.line2, kMeanMotionField);
-    if (lines.meanMotion == 0.0)
+    ElementRecord& record = usual.record;
+    record.meanMotion = usualFieldValue(usual.line2, kMeanMotionField);
+    if (record.meanMotion == 0.0)
         return false;
-    lines.length = static_cast<std::size_t>(lines.line2 + kElementLineLength + line2End - first);
+    record.eccentricity = usualFieldValue(usual.line2, kEccentricityField) * kEccentricityScale;
+    usual.length = static_cast<std::size_t>(usual.line2 + kElementLineLength + line2End - first);
     return true;
 }
 
@@ -279,55 +265,64 @@ void sizeText(double size, NumberText& text)
     text.length = static_cast<std::size_t>(end - text.chars.data());
 }
 
-void cutUsualRecord(const UsualLines& lines, ElementRecord& record)
+void cutUsualRecord(UsualRecord& usual)
 {
-    record.catalogId = wordOf(lines.line1, kCatalogIdStart, 5, 5);
-    record.elementSet = wordOf(lines.line1, kElementSetStart, 4, 3);  // a fourth digit is dropped
+    ElementRecord& record = usual.record;
+    record.catalogId = wordOf(usual.line1, kCatalogIdStart, 5, 5);
+    record.elementSet = wordOf(usual.line1, kElementSetStart, 4, 3);  // a fourth digit is dropped
     NumberTexts& texts = record.texts;
-    usualFieldText(lines.line1, kEpochYearField, texts.epochYear);
-    usualFieldText(lines.line1, kEpochDayField, texts.epochDay);
-    fractionText(lines.line1, kDragField, texts.drag);
+    usualFieldText(usual.line1, kEpochYearField, texts.epochYear);
+    usualFieldText(usual.line1, kEpochDayField, texts.epochDay);
+    fractionText(usual.line1, kDragField, texts.drag);
 
-    usualFieldText(lines.line2, kInclinationField, texts.inclination);
-    usualFieldText(lines.line2, kRaOfNodeField, texts.raOfNode);
+    usualFieldText(usual.line2, kInclinationField, texts.inclination);
+    usualFieldText(usual.line2, kRaOfNodeField, texts.raOfNode);
     // The eccentricity's text: 0, the point and its seven digits. Its
     // double, their number times kEccentricityScale, lies within a few units
     // of 2^-53 of the fraction, far from the half unit of its seventh
     // decimal that could change the text.
     texts.eccentricity.chars[0] = '0';
     texts.eccentricity.chars[1] = '.';
-    std::memcpy(texts.eccentricity.chars.data() + 2, lines.line2 + kEccentricityField.start, 8);
+    std::memcpy(texts.eccentricity.chars.data() + 2, usual.line2 + kEccentricityField.start, 8);
     texts.eccentricity.length = kEccentricityFormat.width;
-    usualFieldText(lines.line2, kArgumentPerigeeField, texts.argumentPerigee);
-    usualFieldText(lines.line2, kMeanAnomalyField, texts.meanAnomaly);
-    usualFieldText(lines.line2, kMeanMotionField, texts.meanMotion);
-    std::memcpy(record.epochRevolution.chars.data(), lines.line2 + kEpochRevolutionStart, 5);
+    usualFieldText(usual.line2, kArgumentPerigeeField, texts.argumentPerigee);
+    usualFieldText(usual.line2, kMeanAnomalyField, texts.meanAnomaly);
+    usualFieldText(usual.line2, kMeanMotionField, texts.meanMotion);
+    std::memcpy(record.epochRevolution.chars.data(), usual.line2 + kEpochRevolutionStart, 5);
     record.epochRevolution.length = 5;  // no line end, no zero byte among them
+    sizeText(record.semimajorAxis, texts.semimajorAxis);
+    sizeText(record.apogeeHeight, texts.apogeeHeight);
+    sizeText(record.perigeeHeight, texts.perigeeHeight);
 }
+
+// Usual records are found one behind the other, up to this many, before
+// any is written: each record's sizes are a chain of results that wait for
+// each other (two divisions, then the power), and the chains of several
+// records run side by side. Fewer leave the chains waiting; more gain
+// nothing.
+constexpr std::size_t kRecordsTogether = 8;
 
 }  // namespace
 
-bool reportUsualRecord(InputFile& input, OutputFile& output, ElementRecord& record)
+std::size_t reportUsualRecords(InputFile& input, OutputFile& output)
 {
-    UsualLines lines{};
-    if (!findUsualRecord(input, lines))
-        return false;
-    // The sizes first: the longest chain of results that wait for each
-    // other, which the work that follows, none of it waiting for them,
-    // runs beside. No floating-point condition can stop the run here: a
-    // nonzero mean motion of the usual shape lies between 1e-8 and 100
-    // revolutions a day and an eccentricity between 0 and 1, so every
-    // stored size is a normal double, or a height of exactly zero.
-    record.meanMotion = lines.meanMotion;
-    record.eccentricity = usualFieldValue(lines.line2, kEccentricityField) * kEccentricityScale;
-    deriveSizes(record, powerOneThird);
-    cutUsualRecord(lines, record);
-    writeHeader(output, lines.name, lines.nameLength);
-    writeIdentity(output, record);
-    sizeText(record.semimajorAxis, record.texts.semimajorAxis);
-    sizeText(record.apogeeHeight, record.texts.apogeeHeight);
-    sizeText(record.perigeeHeight, record.texts.perigeeHeight);
-    writeElements(output, record);
-    input.next += lines.length;
-    return true;
+    UsualRecord found[kRecordsTogether];  // only what each record sets is read
+    std::size_t count = 0;
+    std::size_t at = input.next;
+    for (; count < kRecordsTogether && findUsualRecord(input, at, found[count]); ++count)
+        at += found[count].length;
+    // The sizes of them all first. No floating-point condition can stop the
+    // run here: a nonzero mean motion of the usual shape lies between 1e-8
+    // and 100 revolutions a day and an eccentricity between 0 and 1, so
+    // every stored size is a normal double, or a height of exactly zero.
+    for (std::size_t i = 0; i < count; ++i)
+        deriveSizes(found[i].record, powerOneThird);
+    for (std::size_t i = 0; i < count; ++i) {
+        cutUsualRecord(found[i]);
+        writeHeader(output, found[i].name, found[i].nameLength);
+        writeIdentity(output, found[i].record);
+        writeElements(output, found[i].record);
+    }
+    input.next = at;
+    return count;
 }
