@@ -197,9 +197,8 @@ Approximation approximate(double m, int r, int exponent)
     // u = residual / (3x), |u| < 2^-25.9 and, through four roundings, within
     // 2^-51 of itself, c0^3 = x (1 - 3u), so
     //     cbrt(x) = c0 (1 - 3u)^(-1/3) = c0 (1 + u + 2u^2 + 14/3 u^3 ...).
-    const double square = c0 * c0;  // exact
-    const double squareHigh = (square + 0x1p28) - 0x1p28;
-    const double residual = (x - squareHigh * c0) - (square - squareHigh) * c0;
+    const double squareHigh = (c0 * c0 + 0x1p28) - 0x1p28;
+    const double residual = (x - squareHigh * c0) - (c0 * c0 - squareHigh) * c0;
     const double u = residual * inverseOf3x;
 
     // delta = ln(q) 2^-54 / 3, where ln(q) = exponent ln 2 + ln(m_i) + z

@@ -119,12 +119,12 @@ constexpr LineShape line2Shape()
 constexpr LineShape kLine1Shape = line1Shape();
 constexpr LineShape kLine2Shape = line2Shape();
 
-// Whether the 69 columns at `line` fit `shape`. Reads from the character
-// in front of the line (the end of the line before it, in the same block),
-// for the blank in front of each column, up to the 80th. The host's side,
-// the one place it differs: sixteen columns at once in SSE2 instructions
-// (every x86-64 has them), elsewhere in the compiler's vector of sixteen
-// bytes.
+// Whether the 69 columns at `line` fit `shape`; reads up to 80 characters.
+// The host's side, the one place it differs: with SSE2 (every x86-64 has
+// it) sixteen columns at once, elsewhere eight in a word. The SSE2 side
+// takes the blank in front of each column from the characters one place
+// before, the first of them the end of the line in front, in the same
+// block.
 #if defined(__SSE2__)
 bool fitsShape(const char* line, const LineShape& shape)
 {
@@ -149,30 +149,42 @@ bool fitsShape(const char* line, const LineShape& shape)
     return _mm_movemask_epi8(fitting) == 0xFFFF;
 }
 #else
-// The compiler makes NEON instructions of this vector's work on AArch64,
-// and works a byte at a time where the host has no such instructions.
-using Columns = std::uint8_t __attribute__((vector_size(16)));
-
-Columns columnsAt(const void* from)
-{
-    Columns columns;
-    std::memcpy(&columns, from, sizeof columns);
-    return columns;
-}
-
+// Eight columns at a time in a 64-bit word, each byte worked on alone: no
+// carry or borrow crosses from one byte into the next.
 bool fitsShape(const char* line, const LineShape& shape)
 {
-    Columns misfits = {};
-    for (std::size_t at = 0; at < kShapeLength; at += 16) {
-        const Columns chars = columnsAt(line + at);
-        const auto blanks = reinterpret_cast<Columns>(chars == ' ');  // 0xFF or 0
-        const auto blanksInFront = reinterpret_cast<Columns>(columnsAt(line + at - 1) == ' ');
-        const Columns offset =
-            chars + (blanks & columnsAt(shape.blankShift + at)) - columnsAt(shape.lowest + at);
-        misfits |= reinterpret_cast<Columns>(offset > columnsAt(shape.span + at));
-        misfits |= blanks & ~blanksInFront & columnsAt(shape.blankAfterBlank + at);
+    constexpr std::uint64_t kTop = kOnes * 0x80;  // the top bit of every byte
+    constexpr std::uint64_t kLow = kOnes * 0x7F;  // the seven bits below it
+    std::uint64_t blanksBefore = 0;               // the word in front of this one's
+    for (std::size_t at = 0; at < kElementLineLength; at += 8) {
+        const std::uint64_t chars = wordAt(line + at);
+        const std::uint64_t lowest = wordAt(shape.lowest + at);
+        const std::uint64_t span = wordAt(shape.span + at);
+        // The top bit of every blank byte: a byte of chars ^ blanks is zero
+        // exactly there, the only bytes whose low seven bits plus 0x7F do
+        // not reach the top bit.
+        const std::uint64_t notBlank = chars ^ (kOnes * ' ');
+        const std::uint64_t blanks = ~(((notBlank & kLow) + kLow) | notBlank) & kTop;
+        const std::uint64_t raised = chars + ((blanks >> 7) * 0xFF & wordAt(shape.blankShift + at));
+        // raised - lowest, byte by byte: the low seven bits with the top bit
+        // lent, then the top bit set right.
+        const std::uint64_t offset =
+            ((raised | kTop) - (lowest & kLow)) ^ ((raised ^ ~lowest) & kTop);
+        // offset <= span, byte by byte: the top bit of span - offset's low
+        // seven bits says whether they borrow, the top bits decide the rest.
+        const std::uint64_t lowFits = (span | kTop) - (offset & kLow);
+        const std::uint64_t fits = ((span & ~offset) | (~(span ^ offset) & lowFits)) & kTop;
+        // The blank in front of each column: the next lower byte on a
+        // little-endian host, the next higher on a big-endian one.
+        const std::uint64_t blanksInFront = kLittleEndian ? (blanks << 8) | (blanksBefore >> 56)
+                                                          : (blanks >> 8) | (blanksBefore << 56);
+        const std::uint64_t stray =
+            blanks & ~blanksInFront & wordAt(shape.blankAfterBlank + at) & kTop;
+        if (fits != kTop || stray != 0)
+            return false;
+        blanksBefore = blanks;
     }
-    return wordAt(&misfits) == 0 && wordAt(reinterpret_cast<const char*>(&misfits) + 8) == 0;
+    return true;
 }
 #endif
 
@@ -194,8 +206,8 @@ struct UsualRecord {
 // characters fitsShape reads of element line 2.
 constexpr std::size_t kRecordRoom = (kMaxNameLength + 2) + (kElementLineLength + 2) + kShapeLength;
 
-// The usual record, decided in one place. It takes, from byte `at` of the
-// input block on and with kRecordRoom bytes of the block there:
+// The usual record, decided in one place. It takes, from the input's next
+// byte on and with kRecordRoom bytes of the block there:
 // - a name line of at most 79 characters, none of them a control byte
 //   (below 0x1B), ended by CR LF or LF;
 // - two element lines of 69 columns that fit kLine1Shape and kLine2Shape,
@@ -207,11 +219,11 @@ constexpr std::size_t kRecordRoom = (kMaxNameLength + 2) + (kElementLineLength +
 // evaluate doubles as doubles (the usual fields' values are exact there).
 // It takes nothing from the input: every other record, one near the
 // block's end, a Ctrl-Z, goes the plain way whole.
-bool findUsualRecord(const InputFile& input, std::size_t at, UsualRecord& usual)
+bool findUsualRecord(const InputFile& input, UsualRecord& usual)
 {
-    if (!kDoubleEvaluation || input.end - at < kRecordRoom)
+    if (!kDoubleEvaluation || input.end - input.next < kRecordRoom)
         return false;
-    const char* const first = input.block.data() + at;
+    const char* const first = input.block.data() + input.next;
     usual.name = first;
     usual.nameLength = ordinaryLength(first);
     const std::size_t nameEnd = lineEndLength(first + usual.nameLength);
@@ -265,7 +277,8 @@ void sizeText(double size, NumberText& text)
     text.length = static_cast<std::size_t>(end - text.chars.data());
 }
 
-void cutUsualRecord(UsualRecord& usual)
+// Cuts the record found and writes its report.
+void reportFoundRecord(UsualRecord& usual, OutputFile& output)
 {
     ElementRecord& record = usual.record;
     record.catalogId = wordOf(usual.line1, kCatalogIdStart, 5, 5);
@@ -293,6 +306,9 @@ void cutUsualRecord(UsualRecord& usual)
     sizeText(record.semimajorAxis, texts.semimajorAxis);
     sizeText(record.apogeeHeight, texts.apogeeHeight);
     sizeText(record.perigeeHeight, texts.perigeeHeight);
+    writeHeader(output, usual.name, usual.nameLength);
+    writeIdentity(output, record);
+    writeElements(output, record);
 }
 
 // Usual records are found one behind the other, up to this many, before
@@ -306,23 +322,18 @@ constexpr std::size_t kRecordsTogether = 8;
 
 std::size_t reportUsualRecords(InputFile& input, OutputFile& output)
 {
+    // Found and taken first: nothing that follows can stop the run.
     UsualRecord found[kRecordsTogether];  // only what each record sets is read
     std::size_t count = 0;
-    std::size_t at = input.next;
-    for (; count < kRecordsTogether && findUsualRecord(input, at, found[count]); ++count)
-        at += found[count].length;
-    // The sizes of them all first. No floating-point condition can stop the
-    // run here: a nonzero mean motion of the usual shape lies between 1e-8
-    // and 100 revolutions a day and an eccentricity between 0 and 1, so
-    // every stored size is a normal double, or a height of exactly zero.
+    for (; count < kRecordsTogether && findUsualRecord(input, found[count]); ++count)
+        input.next += found[count].length;
+    // The sizes of them all. No floating-point condition can stop the run
+    // here: a nonzero mean motion of the usual shape lies between 1e-8 and
+    // 100 revolutions a day and an eccentricity between 0 and 1, so every
+    // stored size is a normal double, or a height of exactly zero.
     for (std::size_t i = 0; i < count; ++i)
         deriveSizes(found[i].record, powerOneThird);
-    for (std::size_t i = 0; i < count; ++i) {
-        cutUsualRecord(found[i]);
-        writeHeader(output, found[i].name, found[i].nameLength);
-        writeIdentity(output, found[i].record);
-        writeElements(output, found[i].record);
-    }
-    input.next = at;
+    for (std::size_t i = 0; i < count; ++i)
+        reportFoundRecord(found[i], output);
     return count;
 }
