@@ -432,7 +432,7 @@ double decide(const Approximation& y, double x, double q)
 
 }  // namespace
 
-// The fast evaluation's rounding: 105 instructions a power against 3,600
+// The fast evaluation's rounding: 112 instructions a power against 3,610
 // for the precise decision alone (bench/run.sh, instructions per power, own
 // against plain).
 double powerOneThird(double q)
