@@ -15,8 +15,15 @@ catalog() {  # catalog N -> path, generated once
     [ -s "$path" ] || "$tools/generate_catalog" "$1" "$path"
     echo "$path"
 }
+# Every timed run on one processor, the same for all: a run the scheduler
+# moves between processors, or shares one with another, says more about
+# the machine than about the program.
+pin=()
+if command -v taskset >/dev/null; then
+    pin=(taskset -c "$(($(nproc) - 1))")
+fi
 measure() {  # measure COMMAND... -> "seconds kib status"
-    "$tools/measure" "$@" 2>&1 >/dev/null | tail -n 1
+    "${pin[@]}" "$tools/measure" "$@" 2>&1 >/dev/null | tail -n 1
 }
 best_of_three() {  # the fastest of three runs: the least disturbed by the machine
     local best="" line
@@ -59,7 +66,8 @@ rm -f "$out"
 seconds() { echo "${1%% *}"; }
 t_orbsum=$(seconds "$orbsum"); t_floor=$(seconds "$floor"); t_baseline=$(seconds "$baseline")
 
-echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -m)"
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -m);" \
+    "timed on ${pin[2]+processor }${pin[2]:-any processor}"
 echo "input: $records records, $input_mb MB; report $(awk -v b="$report_bytes" 'BEGIN{printf "%.1f", b/1e6}') MB"
 echo
 printf '%-34s %10s %14s %10s\n' "program" "wall s" "records/s" "input MB/s"
@@ -72,9 +80,9 @@ echo
 awk -v o="$t_orbsum" -v f="$t_floor" -v b="$t_baseline" \
     'BEGIN{printf "orbsum / floor, best of three: %6.2f\n", o/f;
            printf "baseline / orbsum:             %6.2f\n", b/o}'
-pairs_ratio=$(ratio_of_pairs 11 -- "$bin/orbsum" "$big" "$out" -- \
+pairs_ratio=$(ratio_of_pairs 21 -- "$bin/orbsum" "$big" "$out" -- \
               "$tools/io_floor" "$big" "$out" "$report_bytes")
-echo "orbsum / floor, median of 11 pairs run in turn: $pairs_ratio   (at most 1.6)"
+echo "orbsum / floor, median of 21 pairs run in turn: $pairs_ratio   (at most 1.6)"
 "$tools/usual_share" "$big" | sed 's|^.*: |records: |'
 
 echo
