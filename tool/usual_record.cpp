@@ -314,8 +314,8 @@ void reportFoundRecord(UsualRecord& usual, OutputFile& output)
 // Usual records are found one behind the other, up to this many, before
 // any is written: each record's sizes are a chain of results that wait for
 // each other (two divisions, then the power), and the chains of several
-// records run side by side. Fewer leave the chains waiting; more gain
-// nothing.
+// records run side by side. From two on the chains overlap; two to
+// sixteen run within a few cycles a record of each other.
 constexpr std::size_t kRecordsTogether = 8;
 
 }  // namespace
