@@ -19,8 +19,10 @@ catalog() {  # catalog N -> path, generated once
 # moves between processors, or shares one with another, says more about
 # the machine than about the program.
 pin=()
+where="any processor"
 if command -v taskset >/dev/null; then
     pin=(taskset -c "$(($(nproc) - 1))")
+    where="processor $(($(nproc) - 1))"
 fi
 measure() {  # measure COMMAND... -> "seconds kib status"
     "${pin[@]}" "$tools/measure" "$@" 2>&1 >/dev/null | tail -n 1
@@ -67,7 +69,7 @@ seconds() { echo "${1%% *}"; }
 t_orbsum=$(seconds "$orbsum"); t_floor=$(seconds "$floor"); t_baseline=$(seconds "$baseline")
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -m);" \
-    "timed on ${pin[2]+processor }${pin[2]:-any processor}"
+    "timed on $where"
 echo "input: $records records, $input_mb MB; report $(awk -v b="$report_bytes" 'BEGIN{printf "%.1f", b/1e6}') MB"
 echo
 printf '%-34s %10s %14s %10s\n' "program" "wall s" "records/s" "input MB/s"
