@@ -179,8 +179,9 @@ TEST(ReportRecords, GivesThePlainReportAcrossBlocks)
     EXPECT_EQ(reportOf(bytes + "\x1a", reportRecords), reportOf(bytes, reportRecordsPlain));
 }
 
-// A record of its own values and sizes: the catalog number, the
-// eccentricity and the mean motion differ from one `i` to the next.
+// A record of its own values, sizes and length: the name, the catalog
+// number, the eccentricity and the mean motion differ from one `i` to the
+// next.
 std::string recordNumbered(int i)
 {
     char catalog[16];
@@ -191,7 +192,8 @@ std::string recordNumbered(int i)
     std::snprintf(motion, sizeof motion, "%11.8f", 1.0 + 1.37 * i);
     const std::string line1 = withColumns(kLine1, 3, catalog);
     const std::string line2 = withColumns(withColumns(kLine2, 27, eccentricity), 53, motion);
-    return kName + "\r\n" + line1 + "\r\n" + line2 + "\r\n";
+    return kName + std::string(static_cast<std::size_t>(i), '+') + "\r\n" + line1 + "\r\n" + line2 +
+           "\r\n";
 }
 
 // Usual records are taken together, as many as follow each other: each
