@@ -50,22 +50,22 @@ void UsualFields(benchmark::State& state)
     LineBuffer lines[kFieldCount] = {};
     for (std::size_t i = 0; i < kFieldCount; ++i)
         std::strcpy(lines[i].data(), kFields[i]);
-    NumberText text{};
+    NumberText text;
     const auto at = [](const FieldLayout& field) {
         return FieldLayout{0, field.width, field.decimals};
     };
     const FieldLayout angles[] = {at(kInclinationField), at(kRaOfNodeField),
                                   at(kArgumentPerigeeField)};
     for (auto _ : state) {
-        usualFieldText(lines[0].data(), at(kEpochDayField), text);
+        text = usualFieldText(lines[0].data(), at(kEpochDayField));
         benchmark::DoNotOptimize(text);
         for (std::size_t i = 0; i < 3; ++i) {
-            usualFieldText(lines[3 + i].data(), angles[i], text);
+            text = usualFieldText(lines[3 + i].data(), angles[i]);
             benchmark::DoNotOptimize(text);
         }
         benchmark::DoNotOptimize(usualFieldValue(lines[5].data(), at(kEccentricityField)));
         benchmark::DoNotOptimize(usualFieldValue(lines[7].data(), at(kMeanMotionField)));
-        usualFieldText(lines[8].data(), at(kMeanMotionField), text);
+        text = usualFieldText(lines[8].data(), at(kMeanMotionField));
         benchmark::DoNotOptimize(text);
     }
     state.SetItemsProcessed(state.iterations() * 7);

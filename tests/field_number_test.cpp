@@ -201,8 +201,7 @@ void expectUsualFieldAsPlain(const std::string& field, int decimals, std::size_t
     const double plain = parseNumber(buffer, start);
     const double fast = usualFieldValue(line.data(), layout);
     ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << fast << " against " << plain;
-    NumberText text{};
-    usualFieldText(line.data(), layout, text);
+    const NumberText text = usualFieldText(line.data(), layout);
     ASSERT_EQ(std::string(text.chars.data(), text.length),
               textInWidthOf(plain, field.size(), decimals));
 }

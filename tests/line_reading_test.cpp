@@ -173,25 +173,27 @@ TEST(ReadLine, ClearsTheBufferBehindTheLine)
         EXPECT_EQ(line[i], '\0') << "position " << i;
 }
 
-// The ordinary characters in front of the first control byte (below 0x1B),
-// of every kind and at every place, with ordinary ones behind it.
-TEST(OrdinaryLength, StopsAtTheFirstControlByte)
+// The bytes in front of the first that ends a line's text, of every kind
+// and at every place, with ordinary ones behind it: the other control
+// bytes (a tab) are ordinary, and so are a DEL and the bytes from 0x80 up.
+TEST(OrdinaryLength, StopsAtTheFirstByteThatEndsTheText)
 {
-    const char kControls[] = {'\n', '\r', '\x1a', '\0', '\t', '\x01', '\x19'};
-    for (std::size_t at = 0; at <= 80; ++at) {
-        for (const char control : kControls) {
-            SCOPED_TRACE(testing::Message() << "byte " << int{control} << " at " << at);
-            std::string line(96, 'x');
-            if (at > 0) {  // a DEL, and the bytes from 0x1B up, are ordinary
-                line[at / 2] = '\x7f';
-                line[at / 3] = '\x1b';
-                line[at / 4] = '\xff';
+    const char kEnds[] = {'\n', '\r', '\x1a', '\0'};
+    const char kOrdinary[] = {'\t', '\x01', '\x19', '\x1b', '\x7f', '\xff'};
+    for (const std::size_t most : {std::size_t{80}, std::size_t{11}}) {
+        for (std::size_t at = 0; at <= most; ++at) {
+            for (const char end : kEnds) {
+                SCOPED_TRACE(testing::Message()
+                             << "byte " << int{end} << " at " << at << " of " << most);
+                std::string line(96, 'x');
+                for (std::size_t i = 0; i < at; i += 3)
+                    line[i] = kOrdinary[i % sizeof kOrdinary];
+                line[at] = end;
+                EXPECT_EQ(ordinaryLength(line.data(), most), std::min(at, most));
             }
-            line[at] = control;
-            EXPECT_EQ(ordinaryLength(line.data()), std::min(at, std::size_t{80}));
         }
     }
-    EXPECT_EQ(ordinaryLength(std::string(80, ' ').data()), 80u);
+    EXPECT_EQ(ordinaryLength(std::string(80, '\t').data(), 80), 80u);
 }
 
 // At the end of the input, or of the text at a Ctrl-Z with more behind it.

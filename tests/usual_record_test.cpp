@@ -28,42 +28,46 @@ struct RecordCase {
     std::string line2;
     bool usual;
     std::string lineEnd = "\r\n";
+    // The plain way stops the run on it: a line of 80 characters leaves
+    // line 2 empty, its mean motion zero. Only the first part holds then.
+    bool stopsTheRun = false;
 };
 
 const std::string kRecord = kName + "\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
 
-// The record with one in front of it, which the plain way reads as it
-// takes the first block, and three behind it: a usual record needs room
-// behind it in the block.
+// The record with one in front of it and three behind it.
 std::string catalogOf(const RecordCase& c)
 {
     return kRecord + c.name + c.lineEnd + c.line1 + c.lineEnd + c.line2 + c.lineEnd + kRecord +
            kRecord + kRecord;
 }
 
-// How many records the usual record's way takes from byte `from` on, with
-// the block read; the input and the report as it leaves them.
-std::size_t usualTakenFrom(std::size_t from, MemoryInput& memory, MemoryOutput& written)
+// Reads past the record in front, the plain way, and returns how many
+// records the usual record's way takes from there; the input and the
+// report as it leaves them.
+std::size_t usualTakenBehindTheFirst(MemoryInput& memory, MemoryOutput& written)
 {
-    InputFile& input = *memory.input;
-    input.end = std::fread(input.block.data(), 1, input.block.size(), input.file);
-    input.next = from;
-    return reportUsualRecords(input, *written.output);
+    LineBuffer line{};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(readLine(*memory.input, line));
+    return reportUsualRecords(*memory.input, *written.output);
 }
 
-// Whether it takes the case's record, behind the record in front of it.
-bool takesUsually(MemoryInput& memory, MemoryOutput& written)
-{
-    return usualTakenFrom(kRecord.size(), memory, written) > 0;
-}
-
-// The whole report of the bytes, the usual record's way and the plain way.
+// The whole report of the bytes, through `loop`: reportRecords, where
+// usual records go the fast way, or reportRecordsPlain.
 std::string reportOf(const std::string& bytes, void (*loop)(InputFile&, OutputFile&))
 {
     MemoryInput memory(bytes);
     MemoryOutput written;
     loop(*memory.input, *written.output);
     return written.content();
+}
+
+// The next line the input holds, as readLine delivers it.
+std::string nextLine(MemoryInput& memory)
+{
+    LineBuffer line{};
+    return readLine(*memory.input, line) ? std::string(line.data()) : "(none)";
 }
 
 // What the usual record's way takes, and what only looks like it: each
@@ -80,12 +84,30 @@ TEST(ReportUsualRecords, TakesTheUsualShapeAndLeavesTheRestToThePlainWay)
         {"a name of 79 characters", x79, kLine1, kLine2, true},
         {"a name of 80 characters", x79 + "y", kLine1, kLine2, false},
         {"a name in UTF-8 and a DEL", "\xc3\x89TOILE \x7f", kLine1, kLine2, true},
-        {"a tab in the name", "A\tB", kLine1, kLine2, false},
+        {"a tab in the name", "A\tB", kLine1, kLine2, true},
+        {"a name of tabs and control bytes", "\t\x01\x19\x1b\t", kLine1, kLine2, true},
         {"a zero byte in the name", std::string("A\0B", 3), kLine1, kLine2, false},
         {"a CR inside the name", "A\rB", kLine1, kLine2, false},
         {"a Ctrl-Z in the name", "A\x1a", kLine1, kLine2, false},
-        {"element line 1 of 70 columns", kName, kLine1 + " ", kLine2, false},
-        {"element line 2 of 68 columns", kName, kLine1, kLine2.substr(0, 68), false},
+        // Line ends: CR LF, LF, any run of CRs before the LF up to seven.
+        {"CR CR LF line ends", kName, kLine1, kLine2, true, "\r\r\n"},
+        {"seven CRs before each LF", kName, kLine1, kLine2, true, "\r\r\r\r\r\r\r\n"},
+        {"eight CRs before each LF", kName, kLine1, kLine2, false, "\r\r\r\r\r\r\r\r\n"},
+        // Element lines of 68 to 79 columns, anything ordinary behind column 68.
+        {"element line 1 of 70 columns", kName, kLine1 + " ", kLine2, true},
+        {"element line 2 of 72 columns", kName, kLine1, kLine2 + "   ", true},
+        {"a digit in column 70", kName, kLine1 + "7", kLine2 + "7", true},
+        {"both lines padded to 79 columns", kName, kLine1 + std::string(10, ' '), kLine2 + std::string(10, ' '), true},
+        {"element line 1 of 80 columns", kName, kLine1 + std::string(11, ' '), kLine2, false, "\r\n", true},
+        {"element line 2 of 80 columns", kName, kLine1, kLine2 + std::string(11, ' '), false, "\r\n", true},
+        {"no checksum on either line", kName, kLine1.substr(0, 68), kLine2.substr(0, 68), true},
+        {"no checksum on line 1", kName, kLine1.substr(0, 68), kLine2, true},
+        {"element line 1 of 67 columns", kName, kLine1.substr(0, 67), kLine2, false},
+        {"element line 2 of 67 columns", kName, kLine1, kLine2.substr(0, 67), false},
+        {"a tab and bytes above 0x7F behind column 69", kName, kLine1 + "\t\xc3\xa9", kLine2 + "\t", true},
+        {"a CR inside the columns behind", kName, kLine1 + "\rX", kLine2, false},
+        {"a Ctrl-Z behind column 69", kName, kLine1 + "\x1a", kLine2, false},
+        {"a zero byte behind column 69", kName, kLine1, kLine2 + std::string(1, '\0'), false},
         {"a tab in a column never read", kName, withColumns(kLine1, 10, "\t"), kLine2, false},
         {"a zero byte in a column never read", kName, kLine1, withColumns(kLine2, 5, std::string(1, '\0')), false},
         {"a byte above 0x7F in a column never read", kName, withColumns(kLine1, 12, "\xe9"), kLine2, true},
@@ -140,12 +162,16 @@ TEST(ReportUsualRecords, TakesTheUsualShapeAndLeavesTheRestToThePlainWay)
         const std::string bytes = catalogOf(c);
         MemoryInput memory(bytes);
         MemoryOutput written;
-        EXPECT_EQ(takesUsually(memory, written), c.usual);
-        if (!c.usual) {
-            EXPECT_EQ(memory.input->next, kRecord.size());
+        EXPECT_EQ(usualTakenBehindTheFirst(memory, written) > 0, c.usual);
+        if (!c.usual) {  // the name line is the next line to read
+            const std::string name =
+                c.name.substr(0, c.name.find_first_of(std::string("\r\0\x1a", 3)));
+            EXPECT_EQ(nextLine(memory).substr(0, name.size()), name);
             EXPECT_EQ(written.content(), "");
         }
-        EXPECT_EQ(reportOf(bytes, reportRecords), reportOf(bytes, reportRecordsPlain));
+        if (!c.stopsTheRun) {
+            EXPECT_EQ(reportOf(bytes, reportRecords), reportOf(bytes, reportRecordsPlain));
+        }
     }
 }
 
@@ -159,8 +185,8 @@ TEST(ReportUsualRecords, LeavesAZeroMeanMotionToThePlainWay)
         const RecordCase zero = {"", kName, kLine1, withColumns(kLine2, 53, motion), false};
         MemoryInput memory(catalogOf(zero));
         MemoryOutput written;
-        EXPECT_FALSE(takesUsually(memory, written));
-        EXPECT_EQ(memory.input->next, kRecord.size());
+        EXPECT_EQ(usualTakenBehindTheFirst(memory, written), 0u);
+        EXPECT_EQ(nextLine(memory), kName + "\n");
         EXPECT_EQ(written.content(), "");
     }
 }
@@ -204,16 +230,13 @@ TEST(ReportUsualRecords, TakesARunOfRecordsUpToTheFirstOtherOne)
     for (const int other : {0, 1, 2, 7, 8, 9, 17, -1}) {  // -1: none
         SCOPED_TRACE(other);
         std::string bytes = kRecord;
-        std::size_t otherStart = 0;
         for (int i = 0; i < 20; ++i) {
-            if (i == other) {
-                otherStart = bytes.size();
-                bytes += "A\tB\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
-            } else {
+            if (i == other)
+                bytes += "A\rB\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";  // a CR inside the name
+            else
                 bytes += recordNumbered(i);
-            }
         }
-        bytes += kRecord + kRecord;  // room behind the last of them
+        bytes += kRecord + kRecord;
         EXPECT_EQ(reportOf(bytes, reportRecords), reportOf(bytes, reportRecordsPlain));
 
         // Run after run, the usual way stops in front of the other record.
@@ -221,13 +244,13 @@ TEST(ReportUsualRecords, TakesARunOfRecordsUpToTheFirstOtherOne)
             continue;
         MemoryInput memory(bytes);
         MemoryOutput written;
-        std::size_t taken = usualTakenFrom(kRecord.size(), memory, written);
+        std::size_t taken = usualTakenBehindTheFirst(memory, written);
         for (std::size_t run = taken; run > 0;) {
             run = reportUsualRecords(*memory.input, *written.output);
             taken += run;
         }
         EXPECT_EQ(taken, static_cast<std::size_t>(other));
-        EXPECT_EQ(memory.input->next, otherStart);
+        EXPECT_EQ(nextLine(memory), "AB\n");
     }
 }
 

@@ -62,8 +62,8 @@ void cutIdentity(LineBuffer& line, ElementRecord& record)
 {
     line[7] = '\0';   // column 8, classification: the catalog number cannot run on into it
     line[68] = '\0';  // column 69, checksum: nor the element set number into it
-    record.catalogId = parseWord(line, kCatalogIdStart, 5);
-    record.elementSet = parseWord(line, kElementSetStart, 3);  // a fourth digit is dropped
+    record.catalogId = parseWord(line, kCatalogIdWord.start, kCatalogIdWord.kept);
+    record.elementSet = parseWord(line, kElementSetWord.start, kElementSetWord.kept);
 }
 
 void cutEpoch(LineBuffer& line, ElementRecord& record)
@@ -87,9 +87,11 @@ void cutElements(LineBuffer& line, ElementRecord& record)
     // before the mean motion's terminator lands on its first character. Its
     // text ends at the first terminator among them, or after the fifth.
     Word& revolution = record.epochRevolution;
-    std::memcpy(revolution.chars.data(), line.data() + kEpochRevolutionStart, 5);
+    std::memcpy(revolution.chars.data(), line.data() + kEpochRevolutionWord.start,
+                kEpochRevolutionWord.width);
     revolution.length = 0;
-    while (revolution.length < 5 && revolution.chars[revolution.length] != '\0')
+    while (revolution.length < kEpochRevolutionWord.width &&
+           revolution.chars[revolution.length] != '\0')
         ++revolution.length;
     closeField(line, kInclinationField);      // column 17, blank
     closeField(line, kRaOfNodeField);         // column 26, blank
@@ -112,12 +114,16 @@ void deriveSizes(ElementRecord& record, double (*power)(double))
     if (n == 0.0)
         failFloatingPoint("Singularity (or div by zero).");
     // Two divisions, not one by n * n: n * n alone would overflow or
-    // underflow for mean motions whose quotient is an ordinary double.
-    double quotient = checkStored(kSemimajorConstant / n, true);
-    quotient = checkStored(quotient / n, true);
+    // underflow for mean motions whose quotient is an ordinary double. The
+    // quotient is the value stored; the first division's result needs no
+    // test of its own: where it overflows the second does too, and it
+    // cannot underflow (n would have to exceed the largest double).
+    const double quotient = checkStored((kSemimajorConstant / n) / n, true);
     // Our own power, the same bits on every host: the C library's pow is
-    // one unit off now and then, and not the same unit everywhere.
-    const double axis = checkStored(power(quotient), true);
+    // one unit off now and then, and not the same unit everywhere. The
+    // cube root of a positive normal double is one too, so its result
+    // needs no test.
+    const double axis = power(quotient);
     record.semimajorAxis = axis;
     const double e = record.eccentricity;
     record.apogeeHeight = checkStored(((1.0 + e) * axis) - kEarthRadiusKm, false);

@@ -29,29 +29,31 @@ inline constexpr FieldLayout kMeanMotionField      = {52, 11, 8};  // line 2, co
 inline constexpr NumberFormat kEccentricityFormat  = { 9, 7};      // 0.ddddddd
 inline constexpr NumberFormat kSizeFormat          = {10, 4};      // km
 // clang-format on
-// The words' columns: the catalog number's five and the element set
-// number's four, of which the report keeps three.
-inline constexpr std::size_t kCatalogIdStart = 2;    // line 1, columns 3-7
-inline constexpr std::size_t kElementSetStart = 64;  // line 1, columns 65-68
-// The revolution number's five columns, copied as they stand.
-inline constexpr std::size_t kEpochRevolutionStart = 63;  // line 2, columns 64-68
+// The fields' digits, read as one whole number, stay below 2^53, where a
+// double holds every whole number exactly: at most 15 digits. The usual
+// record's way reads a field's value from that number and one division.
+constexpr int digitsOf(const FieldLayout& field)
+{
+    return static_cast<int>(field.width) - (field.decimals > 0 ? 1 : 0);
+}
+static_assert(digitsOf(kEpochYearField) <= 15 && digitsOf(kEpochDayField) <= 15 &&
+              digitsOf(kDragField) <= 15 && digitsOf(kInclinationField) <= 15 &&
+              digitsOf(kRaOfNodeField) <= 15 && digitsOf(kEccentricityField) <= 15 &&
+              digitsOf(kArgumentPerigeeField) <= 15 && digitsOf(kMeanAnomalyField) <= 15 &&
+              digitsOf(kMeanMotionField) <= 15);
 
-// The texts of the numbers the report prints, where the usual record's way
-// made them from the fields' own characters; the plain way makes none.
-struct NumberTexts {
-    NumberText epochYear;
-    NumberText epochDay;
-    NumberText raOfNode;
-    NumberText inclination;
-    NumberText eccentricity;
-    NumberText argumentPerigee;
-    NumberText meanAnomaly;
-    NumberText meanMotion;
-    NumberText drag;
-    NumberText semimajorAxis;
-    NumberText apogeeHeight;
-    NumberText perigeeHeight;
+// Where a word stands on its line: `width` columns from position `start`,
+// of which the record keeps at most `kept` characters.
+struct WordLayout {
+    std::size_t start;
+    std::size_t width;
+    std::size_t kept;
 };
+// clang-format off
+inline constexpr WordLayout kCatalogIdWord       = { 2, 5, 5};  // line 1, columns 3-7
+inline constexpr WordLayout kElementSetWord      = {64, 4, 3};  // line 1, columns 65-68: 1234 keeps 123
+inline constexpr WordLayout kEpochRevolutionWord = {63, 5, 5};  // line 2, columns 64-68, as they stand
+// clang-format on
 
 struct ElementRecord {
     Word catalogId;          // line 1, columns 3-7: first word, leading zeros kept
@@ -69,10 +71,6 @@ struct ElementRecord {
     double semimajorAxis;    // km
     double apogeeHeight;     // km above kEarthRadiusKm
     double perigeeHeight;    // km above kEarthRadiusKm; negative when perigee is below it
-    // Where a number has a text here, the report prints it, and its value
-    // may never have been set: the usual record's way sets only the values
-    // the sizes need.
-    NumberTexts texts;
 };
 
 // Turns the seven eccentricity digits into the eccentricity: 0123456 is 0.0123456.

@@ -37,12 +37,11 @@ inline std::uint64_t digitsValue(const char* chars, std::size_t count)
             whole = whole * 10 + (static_cast<unsigned char>(chars[i]) & 0x0F);  // a blank is 0x20
         return whole;
     }
-    // All eight in a word, the first in its lowest byte, as a little-endian
-    // host loads them and a big-endian one after a byte swap; the ones
-    // behind the count shifted out at the top, zeros coming in in front.
-    // Then pairs, fours and the eight summed in place: every sum fits its
-    // slot (99, 9999, 99999999), so no slot carries into the next.
-    std::uint64_t word = kLittleEndian ? wordAt(chars) : __builtin_bswap64(wordAt(chars));
+    // All eight in a word, the first in its lowest byte; the ones behind
+    // the count shifted out at the top, zeros coming in in front. Then
+    // pairs, fours and the eight summed in place: every sum fits its slot
+    // (99, 9999, 99999999), so no slot carries into the next.
+    std::uint64_t word = loadLittle(chars);
     word = (word & (kOnes * 0x0F)) << (8 * (8 - count));
     word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFULL;
     word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFULL;
@@ -56,9 +55,10 @@ inline std::uint64_t digitsValue(const char* chars, std::size_t count)
 // run of digits on.
 inline double usualFieldValue(const char* line, const FieldLayout& field)
 {
-    // Exact: the whole number of at most 16 digits is below 2^53 and so a
-    // double, 10^decimals is one too, and one division rounds once, to the
-    // double nearest the field's number, which parseNumber gives.
+    // Exact: the whole number of the field's digits is below 2^53 (the
+    // layouts keep them to 15, see digitsOf) and so a double, 10^decimals
+    // is one too, and one division rounds once, to the double nearest the
+    // field's number, which parseNumber gives.
     const char* const chars = line + field.start;
     const auto decimals = static_cast<std::size_t>(field.decimals);
     const std::size_t front = decimals > 0 ? field.width - decimals - 1 : field.width;
@@ -72,27 +72,27 @@ inline double usualFieldValue(const char* line, const FieldLayout& field)
 // That field's text as the report prints its number in the field's width
 // and decimals: the characters as they stand, the zeros in front of the
 // ones digit blanked. Reads 16 characters from the field's first column.
-inline void usualFieldText(const char* line, const FieldLayout& field, NumberText& text)
+inline NumberText usualFieldText(const char* line, const FieldLayout& field)
 {
+    NumberText text;  // only the first `length` characters are set
     // The field's number printed in its own width and decimals is the field
     // itself once the zeros in front of its ones digit are blanks: its
     // double lies within whole x 2^-53 of the field's number, far less than
     // the half unit of its last decimal that could change the text.
     const char* const chars = line + field.start;
-    const std::size_t ones =  // the ones digit's place, at most 7: the zeros stand in front of it
-        field.width - static_cast<std::size_t>(field.decimals) - (field.decimals > 0 ? 2 : 1);
+    const std::size_t ones = onesPlace(field);  // at most 7: the zeros stand in front of it
     // Without a branch, for how many there are differs from record to
     // record. A blank or a zero with 0x10 set is a zero: `others` has a
     // zero byte for each and a digit's value below 0x10 for the rest, and
     // the ones digit's byte is marked. Taking 1 from it sets the bits of
     // the bytes in front of the first byte that is not zero, and there a
     // zero loses its 0x10 and becomes a blank.
-    std::uint64_t front = kLittleEndian ? wordAt(chars) : __builtin_bswap64(wordAt(chars));
+    std::uint64_t front = loadLittle(chars);
     const std::uint64_t others =
         ((front | kOnes * 0x10) ^ (kOnes * '0')) | (std::uint64_t{1} << (8 * ones));
     front &= ~((others - 1) & (kOnes * 0x10));
-    front = kLittleEndian ? front : __builtin_bswap64(front);
-    std::memcpy(text.chars.data(), &front, 8);
+    storeLittle(text.chars.data(), front);
     std::memcpy(text.chars.data() + 8, chars + 8, 8);  // only the field's own count
     text.length = field.width;
+    return text;
 }

@@ -288,7 +288,7 @@ namespace {
 // ------------------------------------------------------------ the fast way
 // Double arithmetic where it rounds exactly, and texts built eight
 // characters at a time in a 64-bit word, the first character in the lowest
-// byte, as a little-endian host stores it.
+// byte (storeLittle writes them in that order on every host).
 
 // The common case in double arithmetic: s = |x| x 10^P, rounded once to a
 // double, gives the same whole number as the exact product p whenever s is
@@ -312,19 +312,18 @@ bool roundsInDoubles(double scaled, std::uint64_t& n)
 constexpr std::uint64_t kZeros = kOnes * '0';
 
 // The fast way's digits come four at a time from a table of the four digits
-// of every number below 10^4 (40 KB), the first in the lowest byte.
+// of every number below 10^4 (40 KB), each a word with its first digit in
+// the lowest byte.
 struct FourDigitTable {
-    char digits[10000][4];
+    std::uint32_t digits[10000];
 };
 
 constexpr FourDigitTable makeFourDigitTable()
 {
     FourDigitTable table{};
-    for (int n = 0; n < 10000; ++n) {
-        table.digits[n][0] = static_cast<char>('0' + n / 1000);
-        table.digits[n][1] = static_cast<char>('0' + n / 100 % 10);
-        table.digits[n][2] = static_cast<char>('0' + n / 10 % 10);
-        table.digits[n][3] = static_cast<char>('0' + n % 10);
+    for (std::uint32_t n = 0; n < 10000; ++n) {
+        table.digits[n] = ('0' + n / 1000) | ('0' + n / 100 % 10) << 8 | ('0' + n / 10 % 10) << 16 |
+                          ('0' + n % 10) << 24;
     }
     return table;
 }
@@ -332,12 +331,7 @@ constexpr FourDigitTable makeFourDigitTable()
 constexpr FourDigitTable kFourDigits = makeFourDigitTable();
 
 // The four digits of n < 10^4 in the first four bytes of a word.
-std::uint64_t fourDigits(std::uint32_t n)
-{
-    std::uint32_t chars = 0;
-    std::memcpy(&chars, kFourDigits.digits[n], 4);
-    return chars;
-}
+std::uint64_t fourDigits(std::uint32_t n) { return kFourDigits.digits[n]; }
 
 // The eight digits of n < 10^8, zeros in front, in one word.
 std::uint64_t eightDigits(std::uint32_t n)
@@ -382,13 +376,11 @@ __attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t
 {
     const auto whole = static_cast<std::uint32_t>(n / kPowersOfTen[decimals]);  // below 10^8
     const auto fraction = static_cast<std::uint32_t>(n - whole * kPowersOfTen[decimals]);
-    const std::uint64_t text = blankZeros(lastDigits(whole, places), places, negative);
-    std::memcpy(at, &text, 8);  // only the first `places` count
+    storeLittle(at, blankZeros(lastDigits(whole, places), places, negative));  // `places` count
     if (decimals == 0)
         return at + places;
     at[places] = '.';
-    const std::uint64_t fractionText = lastDigits(fraction, decimals);
-    std::memcpy(at + places + 1, &fractionText, 8);  // only the first `decimals` count
+    storeLittle(at + places + 1, lastDigits(fraction, decimals));  // only `decimals` count
     return at + places + 1 + decimals;
 }
 
@@ -396,15 +388,13 @@ __attribute__((always_inline)) inline char* writeInWidth(char* at, std::uint64_t
 
 // The fast way takes the values whose scaled product double arithmetic
 // rounds exactly and whose text has at most eight places in front of the
-// point and eight decimals, and fits the width, on little-endian hosts; the
-// plain way the rest.
+// point and eight decimals, and fits the width; the plain way the rest.
 char* putFixed(char* at, double value, std::size_t width, int decimals)
 {
     const bool negative = std::signbit(value);
     const int places = static_cast<int>(width) - (decimals > 0 ? decimals + 1 : 0);
     std::uint64_t n = 0;
-    if (kLittleEndian && decimals <= 8 &&
-        roundsInDoubles(std::fabs(value) * powerOfTen(decimals), n) &&
+    if (decimals <= 8 && roundsInDoubles(std::fabs(value) * powerOfTen(decimals), n) &&
         fitsWidth(n, negative, places, decimals))
         return writeInWidth(at, n, negative, places, decimals);
     return putFixedPlain(at, value, width, decimals);

@@ -29,10 +29,13 @@ FixedText formatFixed(double value, int decimals);
 
 // formatFixed's text right-aligned with blanks in front in at least `width`
 // (at most 16) characters, at `at`; returns the end of the text. It may
-// write anything into the 80 characters from `at` on: only those up to the
+// write anything into the 48 characters from `at` on: only those up to the
 // end count, and the caller leaves room. The plain way: the twin the fast
 // way is held to.
 char* putFixedPlain(char* at, double value, std::size_t width, int decimals);
 
 // The same text, the common values the fast way.
 char* putFixed(char* at, double value, std::size_t width, int decimals);
+
+// Which of the two makes a text: putFixed, or the plain twin it is held to.
+using PutFixed = char* (*)(char* at, double value, std::size_t width, int decimals);

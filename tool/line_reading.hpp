@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The input file read as DOS text, line by line: every CR byte is dropped,
-// a line feed ends a line, and the text ends in front of the first Ctrl-Z.
-// readLine takes any line into the LineBuffer, one character at a time;
-// the usual record's lines are read where they stand in the block, and
-// ordinaryLength is how that way finds where such a line ends.
+// The input file read as DOS text: every CR byte is dropped, a line feed
+// ends a line, and the text ends in front of the first Ctrl-Z. readLine
+// takes any line into the LineBuffer, one character at a time. The usual
+// record's way reads its lines where they stand instead: bytesAhead shows
+// it the bytes from the reading position on, and takeBytes moves the
+// position past those it has reported. This module alone moves the reading
+// position and refills the block.
 #pragma once
 
 #include "text.hpp"
@@ -12,18 +14,25 @@
 #include <cstddef>
 #include <cstdio>
 
-// The input is taken in blocks this large; memory does not grow with the file.
+// The input is read in blocks this large; memory does not grow with the file.
 inline constexpr std::size_t kInputBlockSize = std::size_t{1024} * 1024;
 
-// The input file and the block read from it last.
+// The most bytes bytesAhead shows at once. The bytes not yet taken when
+// the next block is read (fewer than this) are kept in front of it.
+inline constexpr std::size_t kMostAhead = 4096;
+
+// The input file and what has been read of it.
 struct InputFile {
     std::FILE* file = nullptr;  // opened in binary mode, unbuffered
     std::size_t next = 0;       // first unread byte of `block`
-    std::size_t end = 0;        // bytes in `block`
+    std::size_t end = 0;        // bytes read into `block`
     bool atEnd = false;         // a read found no character left
     bool textEnded = false;     // the file's end or a Ctrl-Z: nothing more to take
-    bool failed = false;        // the host failed a read: no read delivers again
-    std::array<char, kInputBlockSize> block;
+    bool failed = false;        // the host failed a read: nothing behind `end` comes
+    // The bytes kept from the block before, the block read, and behind
+    // them zero bytes, at least kMostAhead: whoever looks ahead may read
+    // that far without testing where the bytes end.
+    std::array<char, kMostAhead + kInputBlockSize + kMostAhead> block;
 };
 
 // Reads the next line into `line`: characters up to and including a line
@@ -33,14 +42,36 @@ struct InputFile {
 // when a read fails, and so does every later call.
 bool readLine(InputFile& input, LineBuffer& line);
 
-// How many of the 80 characters from `from` on come before the first
-// control byte (below 0x1B: line feed, CR, Ctrl-Z, the zero byte, a tab and
-// the others); 80 when none does. Reads all 80, whatever they hold.
-std::size_t ordinaryLength(const char* from);
+// The bytes from the reading position on, as they stand in the file (CRs
+// and Ctrl-Z included): sets `at` to them and returns how many there are,
+// at least `wanted` (at most kMostAhead) unless the file ends or fails
+// sooner. The `wanted` + kMostAhead bytes from `at` on may all be read:
+// those past the end of what the file holds are zero bytes.
+std::size_t bytesAhead(InputFile& input, std::size_t wanted, const char*& at);
 
-// The length of the line end at `at`: 2 for CR LF, 1 for a LF alone, 0 for
-// anything else.
+// Moves the reading position past `count` of the bytes bytesAhead showed.
+void takeBytes(InputFile& input, std::size_t count);
+
+// How many of the `most` (at most 80) bytes from `from` on come before the
+// first byte that ends a line's text: a line feed, a CR, a Ctrl-Z or the
+// zero byte; `most` when none does. Every other byte, a tab among them, is
+// ordinary. Reads `most` rounded up to a multiple of 16.
+std::size_t ordinaryLength(const char* from, std::size_t most);
+
+// A line end may hold this many bytes: CRs, then the line feed.
+inline constexpr std::size_t kMostLineEnd = 8;
+
+// The length of the line end at `at`: a line feed behind at most seven CRs
+// (CR LF, LF alone, CR CR LF from a file converted twice), or 0 when no
+// line feed comes so.
 inline std::size_t lineEndLength(const char* at)
 {
-    return (at[0] == '\r' && at[1] == '\n') ? 2 : at[0] == '\n' ? 1 : 0;
+    if (at[0] != '\r')
+        return at[0] == '\n' ? 1 : 0;
+    if (at[1] == '\n')
+        return 2;
+    std::size_t crs = 1;
+    while (at[crs] == '\r' && crs < kMostLineEnd - 1)
+        ++crs;
+    return at[crs] == '\n' ? crs + 1 : 0;
 }

@@ -27,17 +27,25 @@ inline constexpr int kMaxExactPower = 22;
 // operation on two doubles rounds once, to the nearest.
 inline constexpr bool kDoubleEvaluation = FLT_EVAL_METHOD == 0;
 
-// Characters are looked at eight or sixteen at a time, and the first of them
-// stands in the lowest byte of a word only on a little-endian host.
+// Characters are looked at eight at a time in a 64-bit word. Byte order is
+// decided here and nowhere else: loadLittle puts the first character in the
+// word's lowest byte on every host (a big-endian one swaps the bytes), so
+// "the next character" is always 8 bits up, and storeLittle writes such a
+// word back in character order.
 inline constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;  // a one in every byte
 
-// The eight bytes at `from` as a word, in the host's byte order.
-inline std::uint64_t wordAt(const void* from)
+inline std::uint64_t loadLittle(const void* from)
 {
     std::uint64_t word = 0;
     std::memcpy(&word, from, 8);
-    return word;
+    return kLittleEndian ? word : __builtin_bswap64(word);
+}
+
+inline void storeLittle(void* to, std::uint64_t word)
+{
+    word = kLittleEndian ? word : __builtin_bswap64(word);
+    std::memcpy(to, &word, 8);
 }
 
 // A product of two 64-bit integers in two 64-bit halves: every host has

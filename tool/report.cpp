@@ -33,18 +33,23 @@ char* putLabel(char* at, const char (&label)[N])
 
 char* putLineEnd(char* at) { return putLabel(at, "\r\n"); }
 
-// A number in the report's form (`format` a FieldLayout or a NumberFormat):
-// its text where the usual record's way made it, else the plain text of
-// its value. The value is looked at only then: the usual record's way sets
-// only the values the sizes need, and leaves the others as they were.
-template <typename Format>
-char* putNumber(char* at, const NumberText& text, const double& value, const Format& format)
+// A number's text, made already.
+char* putText(char* at, const NumberText& text)
 {
-    if (text.length == 0)
-        return putFixedPlain(at, value, format.width, format.decimals);
-    assert(text.length <= 16);
-    std::memcpy(at, text.chars.data(), 16);  // the text and what follows
+    assert(text.length <= 32);
+    std::memcpy(at, text.chars.data(), 32);  // the text and what follows
     return at + text.length;
+}
+
+// The text of `value` in the report's form (`format` a FieldLayout or a
+// NumberFormat), made by `put`.
+template <typename Format>
+NumberText textOf(double value, const Format& format, PutFixed put)
+{
+    NumberText text;  // only the first `length` characters are set
+    const char* const end = put(text.chars.data(), value, format.width, format.decimals);
+    text.length = static_cast<std::size_t>(end - text.chars.data());
+    return text;
 }
 
 // "Satellite: ", the name's `length` characters at `name`, and the line
@@ -101,42 +106,59 @@ void writeIdentity(OutputFile& output, const ElementRecord& record)
     finish(output, at);
 }
 
-void writeElements(OutputFile& output, const ElementRecord& record)
+void writeElements(OutputFile& output, const ElementRecord& record, PutFixed put)
+{
+    ElementTexts texts;
+    texts.epochYear = textOf(record.epochYear, kEpochYearField, put);
+    texts.epochDay = textOf(record.epochDay, kEpochDayField, put);
+    texts.raOfNode = textOf(record.raOfNode, kRaOfNodeField, put);
+    texts.inclination = textOf(record.inclination, kInclinationField, put);
+    texts.eccentricity = textOf(record.eccentricity, kEccentricityFormat, put);
+    texts.argumentPerigee = textOf(record.argumentPerigee, kArgumentPerigeeField, put);
+    texts.meanAnomaly = textOf(record.meanAnomaly, kMeanAnomalyField, put);
+    texts.meanMotion = textOf(record.meanMotion, kMeanMotionField, put);
+    texts.drag = textOf(record.drag, kDragField, put);
+    texts.semimajorAxis = textOf(record.semimajorAxis, kSizeFormat, put);
+    texts.apogeeHeight = textOf(record.apogeeHeight, kSizeFormat, put);
+    texts.perigeeHeight = textOf(record.perigeeHeight, kSizeFormat, put);
+    writeElementTexts(output, texts, record.epochRevolution);
+}
+
+void writeElementTexts(OutputFile& output, const ElementTexts& texts, const Word& epochRevolution)
 {
     // Not the input's order: the node before the inclination, the drag after
     // the mean motion, the revolution number between the drag and the sizes.
     // Each label goes out with the end of the line before it, in one copy.
-    const NumberTexts& texts = record.texts;
     char* at = putLabel(cursorOf(output), "Epoch Year: ");
-    at = putNumber(at, texts.epochYear, record.epochYear, kEpochYearField);
+    at = putText(at, texts.epochYear);
     at = putLabel(at, "\r\nEpoch Day: ");
-    at = putNumber(at, texts.epochDay, record.epochDay, kEpochDayField);
+    at = putText(at, texts.epochDay);
     at = putLabel(at, "\r\nRA of Node: ");
-    at = putNumber(at, texts.raOfNode, record.raOfNode, kRaOfNodeField);
+    at = putText(at, texts.raOfNode);
     at = putLabel(at, " degrees\r\nInclination: ");
-    at = putNumber(at, texts.inclination, record.inclination, kInclinationField);
+    at = putText(at, texts.inclination);
     at = putLabel(at, " degrees\r\nEccentricity:  ");  // two blanks, unlike every other label
-    at = putNumber(at, texts.eccentricity, record.eccentricity, kEccentricityFormat);
+    at = putText(at, texts.eccentricity);
     at = putLabel(at, "\r\nArgument Perigee: ");
-    at = putNumber(at, texts.argumentPerigee, record.argumentPerigee, kArgumentPerigeeField);
+    at = putText(at, texts.argumentPerigee);
     at = putLabel(at, " degrees\r\nMean Anomaly: ");
-    at = putNumber(at, texts.meanAnomaly, record.meanAnomaly, kMeanAnomalyField);
+    at = putText(at, texts.meanAnomaly);
     at = putLabel(at, " degrees\r\nMean Motion: ");
-    at = putNumber(at, texts.meanMotion, record.meanMotion, kMeanMotionField);
+    at = putText(at, texts.meanMotion);
     at = putLabel(at, " revs/day\r\nDrag: ");
-    at = putNumber(at, texts.drag, record.drag, kDragField);
+    at = putText(at, texts.drag);
     at = putLabel(at, " revs/day/day\r\nEpoch Revolution: ");
     // The revolution number as it stands: where line 2 ended inside its
     // columns, the line feed it took stands last, and goes out as CR LF.
-    at = putWord(at, record.epochRevolution, 5);
+    at = putWord(at, epochRevolution, 5);
     if (at[-1] == '\n')  // the label's blank stands there when the number is empty
         at = putLineEnd(at - 1);
     at = putLabel(at, "\r\nSemimajor axis: ");
-    at = putNumber(at, texts.semimajorAxis, record.semimajorAxis, kSizeFormat);
+    at = putText(at, texts.semimajorAxis);
     at = putLabel(at, " km\r\nApogee height: ");
-    at = putNumber(at, texts.apogeeHeight, record.apogeeHeight, kSizeFormat);
+    at = putText(at, texts.apogeeHeight);
     at = putLabel(at, " km\r\nPerigee height: ");
-    at = putNumber(at, texts.perigeeHeight, record.perigeeHeight, kSizeFormat);
+    at = putText(at, texts.perigeeHeight);
     at = putLabel(at, " km\r\n\r\n");  // the empty line closes the block
     finish(output, at);
 }

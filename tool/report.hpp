@@ -5,6 +5,7 @@
 #pragma once
 
 #include "element_record.hpp"
+#include "fixed_text.hpp"
 
 #include <array>
 #include <cstddef>
@@ -37,14 +38,34 @@ void writeHeader(OutputFile& output, const char* name, std::size_t length);
 // The catalog id line and the element set line.
 void writeIdentity(OutputFile& output, const ElementRecord& record);
 
-// A word right-aligned with blanks in front in at least `width` (at most 12)
+// A word right-aligned with blanks in front in at least `width` (at most 16)
 // characters, at `at`; never cut, every character as it stands. Returns
-// the end of the text; it may write anything into the 24 characters from
+// the end of the text; it may write anything into the 32 characters from
 // `at` on.
 char* putWord(char* at, const Word& word, std::size_t width);
 
-// The thirteen element lines and the empty line that closes the block. A
-// number goes out as the text the usual record's way made of its field's
-// characters (see NumberTexts), else as the fixed-point text of its value
-// (putFixedPlain), in the width and with the decimals of its layout.
-void writeElements(OutputFile& output, const ElementRecord& record);
+// The texts of the numbers on one record's element lines, as the report
+// prints them, blanks in front included.
+struct ElementTexts {
+    NumberText epochYear;
+    NumberText epochDay;
+    NumberText raOfNode;
+    NumberText inclination;
+    NumberText eccentricity;
+    NumberText argumentPerigee;
+    NumberText meanAnomaly;
+    NumberText meanMotion;
+    NumberText drag;
+    NumberText semimajorAxis;
+    NumberText apogeeHeight;
+    NumberText perigeeHeight;
+};
+
+// The thirteen element lines and the empty line that closes the block,
+// each number the fixed-point text of its value in the width and with the
+// decimals of its layout, made by `put`: putFixed, or its plain twin.
+void writeElements(OutputFile& output, const ElementRecord& record, PutFixed put);
+
+// The same lines from the numbers' texts, made already, and the revolution
+// number as it stands.
+void writeElementTexts(OutputFile& output, const ElementTexts& texts, const Word& epochRevolution);

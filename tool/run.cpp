@@ -2,6 +2,7 @@
 #include "run.hpp"
 
 #include "element_record.hpp"
+#include "fixed_text.hpp"
 #include "host.hpp"
 #include "power.hpp"
 #include "usual_record.hpp"
@@ -33,26 +34,35 @@ OutputFile* reportUnderWay = nullptr;
     endRun(stderr, condition, kExitFloatingPoint);
 }
 
+// The conversions of a record's sizes and numbers: the fast ways, each
+// with its plain twin behind it for what it does not take, or the plain
+// twins alone, which the tests and the fuzzers hold the fast ways to.
+struct Conversions {
+    double (*power)(double);
+    PutFixed putFixed;
+};
+constexpr Conversions kFastWays = {powerOneThird, putFixed};
+constexpr Conversions kPlainTwins = {powerOneThirdPlain, putFixedPlain};
+
 // One record the plain way, its lines read into `line`: false when the
 // input ends before its name line, or inside the record, which stops at
 // what it has: nothing is made up for the element lines that never came.
 bool reportRecordPlain(InputFile& input, OutputFile& output, LineBuffer& line,
-                       ElementRecord& record)
+                       ElementRecord& record, const Conversions& ways)
 {
     if (!readLine(input, line))
         return false;
     writeHeader(output, line);
     if (!readLine(input, line))
         return false;
-    record.texts = NumberTexts{};  // no text is kept: the report prints the values
     cutIdentity(line, record);
     writeIdentity(output, record);
     cutEpoch(line, record);
     if (!readLine(input, line))
         return false;
     cutElements(line, record);
-    deriveSizes(record, powerOneThirdPlain);
-    writeElements(output, record);
+    deriveSizes(record, ways.power);
+    writeElements(output, record, ways.putFixed);
     return true;
 }
 
@@ -64,7 +74,7 @@ void reportRecords(InputFile& input, OutputFile& output)
     ElementRecord record{};
     while (!input.atEnd) {
         if (reportUsualRecords(input, output) == 0 &&
-            !reportRecordPlain(input, output, line, record))
+            !reportRecordPlain(input, output, line, record, kFastWays))
             break;
     }
 }
@@ -73,7 +83,7 @@ void reportRecordsPlain(InputFile& input, OutputFile& output)
 {
     LineBuffer line{};
     ElementRecord record{};
-    while (!input.atEnd && reportRecordPlain(input, output, line, record)) {
+    while (!input.atEnd && reportRecordPlain(input, output, line, record, kPlainTwins)) {
     }
 }
 

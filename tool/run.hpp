@@ -18,12 +18,13 @@ inline constexpr int kExitCloseFailed   = 255;  // some of the report could not 
 // The record loop: reads the input three lines a record and writes each
 // record's report into `output`, leaving the last of it collected there
 // for writeOut. Usual records go the fast way (reportUsualRecords), every
-// other record the plain way. A record cut short by the end of the input
-// (or a failed read) ends the loop with the lines already written for it.
+// other record the plain way (readLine and the cuts), both on the fast
+// conversions. A record cut short by the end of the input (or a failed
+// read) ends the loop with the lines already written for it.
 void reportRecords(InputFile& input, OutputFile& output);
 
-// The same loop with every record the plain way: the twin the fast way is
-// held to.
+// The same loop with every record the plain way, on the plain twins of the
+// conversions alone: the definition the fast ways are held to.
 void reportRecordsPlain(InputFile& input, OutputFile& output);
 
 // The whole run for `orbsum input output`; returns the exit status, or ends

@@ -14,10 +14,11 @@
 inline constexpr std::size_t kLineBufferSize = 81;
 using LineBuffer = std::array<char, kLineBufferSize>;
 
-// A short text of at most 5 characters: the words of element line 1 and
-// the revolution number. Only `length` of the characters count.
+// A short text: the words of element line 1 and the revolution number, at
+// most 5 characters there, and the longer catalog and revolution numbers
+// other inputs may hold, up to 15. Only `length` of the characters count.
 struct Word {
-    std::array<char, 8> chars;
+    std::array<char, 16> chars;
     std::size_t length;
 };
 
@@ -31,6 +32,14 @@ struct FieldLayout {
     int decimals;
 };
 
+// Where the ones digit stands within such a field, counted from its first
+// column: in front of the point, or last where there are no decimals.
+constexpr std::size_t onesPlace(const FieldLayout& field)
+{
+    return field.decimals > 0 ? field.width - static_cast<std::size_t>(field.decimals) - 2
+                              : field.width - 1;
+}
+
 // How the report prints a number: right-aligned in at least `width`
 // characters, with `decimals` decimals.
 struct NumberFormat {
@@ -38,10 +47,10 @@ struct NumberFormat {
     int decimals;
 };
 
-// A number's text as the report prints it, where the usual record's way
-// made it; `length` 0 where the report makes it from the value. At most 16
-// characters: a usual field's text has at most 12, and its sizes lie below
-// 10^11 km. Room behind them for the conversions' wide stores.
+// A number's text as the report prints it, blanks in front included: at
+// most 25 characters, the longest fixed-point text
+// ("-1.79769313486231571e+308", longer than any width), and room behind
+// them for the conversions' wide stores.
 struct NumberText {
     std::array<char, 48> chars;
     std::size_t length;
