@@ -369,6 +369,29 @@ TEST_F(CommandLine, KeepsEveryBlockOfALongReport)
     EXPECT_EQ(contentOf(output), manyReports + contentOf(kGolden + "/zero-mean-motion-first.rpt"));
 }
 
+// A file of a whole 1 MiB block and a shorter one whose last record stops
+// inside element line 2, in front of the mean motion: that record's first
+// lines and the zero-mean-motion failure, from the bytes the file has.
+TEST_F(CommandLine, StopsOnALastRecordCutShortBehindAWholeBlock)
+{
+    const std::string record = contentOf(kGolden + "/example-record.tle");
+    std::string front;
+    while (front.size() < (std::size_t{1} << 20))
+        front += record;
+    writeFile(input, front);
+    ASSERT_EQ(orbsum({input, output}).status, 0);
+    const std::string frontReport = contentOf(output);
+
+    const std::string line2 = record.substr(record.rfind("2 "));
+    writeFile(input,
+              front + "LAST\r\n" + record.substr(record.find("1 "), 71) + line2.substr(0, 40));
+    const Outcome outcome = orbsum({input, output});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, "Floating point error: Singularity (or div by zero).");
+    EXPECT_EQ(contentOf(output),
+              frontReport + "Satellite: LAST\r\nCatalog id 90123\r\nElement set  42\r\n");
+}
+
 // A single line of 1 MiB comes in pieces of 80: the third piece, taken as
 // element line 2, has no mean motion.
 TEST_F(CommandLine, TakesAHugeLineInPieces)

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -251,6 +252,117 @@ TEST(ReportUsualRecords, TakesARunOfRecordsUpToTheFirstOtherOne)
         }
         EXPECT_EQ(taken, static_cast<std::size_t>(other));
         EXPECT_EQ(nextLine(memory), "AB\n");
+    }
+}
+
+// Records beside the usual shape, each between two usual ones: what the
+// report prints of them, line by line, and the same from the plain twins
+// alone. Each row is a shape the usual way must leave to the plain way, or
+// take only as the plain way reads it.
+struct PrintedCase {
+    const char* what;
+    std::string name;
+    std::string line1;
+    std::string line2;
+    std::vector<std::string> lines;  // each stands whole in the record's block
+};
+
+TEST(ReportRecords, PrintsWhatTheColumnsHoldBesideTheUsualShape)
+{
+    const std::string line1 = kLine1;
+    const std::string line2 = kLine2;
+    // clang-format off
+    const PrintedCase cases[] = {
+        {"a catalog number of blanks, a blank classification", kName,
+         withColumns(line1, 3, "      "), line2, {"Catalog id "}},
+        {"an element set of blanks, a blank checksum", kName,
+         withColumns(line1, 65, "     "), line2, {"Element set    "}},
+        {"a slash where the epoch day's point stands", kName,
+         withColumns(line1, 21, "115/63428571"), line2, {"Epoch Day: 115.00000000"}},
+        {"a slash where the inclination's point stands", kName, line1,
+         withColumns(line2, 9, " 63/4172"), {"Inclination:  63.0000 degrees"}},
+        {"a colon first in the inclination", kName, line1,
+         withColumns(line2, 9, ":63.4172"), {"Inclination:   0.0000 degrees"}},
+        {"an exclamation mark first in the inclination", kName, line1,
+         withColumns(line2, 9, "!63.4172"), {"Inclination:   0.0000 degrees"}},
+        {"two points in the drag", kName, withColumns(line1, 34, "..00001946"), line2,
+         {"Drag: 0.00000000 revs/day/day"}},
+        {"a digit where the drag's point stands", kName, withColumns(line1, 34, " 500001946"),
+         line2, {"Drag: 500001946.00000000 revs/day/day"}},
+        {"an exclamation mark last in the drag", kName, withColumns(line1, 34, " .0000194!"),
+         line2, {"Drag: 0.00001940 revs/day/day"}},
+        {"zeros behind the point and a large exponent", kName,
+         withColumns(line1, 34, " .0E400   "), line2, {"Drag: 0.00000000 revs/day/day"}},
+        {"a blank epoch year", kName, withColumns(line1, 19, "  "), line2, {"Epoch Year:  0"}},
+        {"the epoch day ends at its last column", kName,
+         withColumns(line1, 21, "2411.56342857"), line2, {"Epoch Day: 2411.56342850"}},
+        {"the drag ends at its last column", kName, withColumns(line1, 34, "  1.2345678"),
+         line2, {"Drag: 1.23456700 revs/day/day"}},
+        {"the argument of perigee ends at its last column", kName, line1,
+         withColumns(line2, 35, " 271.8845"), {"Argument Perigee: 271.8840 degrees"}},
+        {"a CR in column 1 of element line 1", kName, withColumns(line1, 1, "\r"), line2,
+         {"Catalog id 0123U", "Epoch Year: 41"}},
+        {"sizes of 16 characters", kName, line1,
+         withColumns(withColumns(line2, 27, "9999999"), 53, "00.00000001"),
+         {"Mean Motion:  0.00000001 revs/day", "Apogee height: 18201014511.6847 km"}},
+    };
+    // clang-format on
+    for (const PrintedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes =
+            kRecord + c.name + "\r\n" + c.line1 + "\r\n" + c.line2 + "\r\n" + kRecord;
+        const std::string report = reportOf(bytes, reportRecords);
+        const std::string block = reportOf(kRecord, reportRecordsPlain);
+        ASSERT_GT(report.size(), 2 * block.size());
+        ASSERT_EQ(report.substr(0, block.size()), block);
+        ASSERT_EQ(report.substr(report.size() - block.size()), block);
+        const std::string middle =
+            "\r\n" + report.substr(block.size(), report.size() - 2 * block.size());
+        for (const std::string& line : c.lines)
+            EXPECT_NE(middle.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+        EXPECT_EQ(report, reportOf(bytes, reportRecordsPlain));
+    }
+}
+
+// Two element lines with no line end between them make one line of 138
+// columns, read as an 80-column line 1 and the rest as line 2; a Ctrl-Z
+// first on element line 2 ends the text there, after line 1's report.
+TEST(ReportRecords, ReadsLinesWhereTheirLineEndsAre)
+{
+    const std::string joined = kRecord + kName + "\r\n" + kLine1 + kLine2 + "\r\n" + kRecord;
+    const std::string report = reportOf(joined, reportRecords);
+    EXPECT_NE(report.find("\r\nRA of Node: 23456.0000 degrees\r\n"), std::string::npos);
+    EXPECT_EQ(report, reportOf(joined, reportRecordsPlain));
+
+    const std::string cut = kRecord + kName + "\r\n" + kLine1 + "\r\n" +
+                            withColumns(kLine2, 1, "\x1a") + "\r\n" + kRecord;
+    const std::string block = reportOf(kRecord, reportRecordsPlain);
+    EXPECT_EQ(reportOf(cut, reportRecords),
+              block + "Satellite: " + kName + "\r\nCatalog id 90123\r\nElement set  42\r\n");
+}
+
+// A file of a whole input block and a few records more, whose last record
+// stops inside element line 2, starting at several places around the
+// block's end, across it, or behind it: the report is that of the records
+// in front of it and then of the last record alone, from the bytes the
+// file has, never from what the first block left in the buffer, and no
+// record twice.
+TEST(ReportRecords, ReportsALastRecordCutShortAroundABlockEnd)
+{
+    const std::size_t wholeRecords = kInputBlockSize / kRecord.size();
+    for (const std::size_t cutAfter :
+         {std::size_t{60}, std::size_t{68}, std::size_t{69}, std::size_t{70}}) {
+        for (std::size_t records = wholeRecords - 3; records <= wholeRecords + 1; ++records) {
+            SCOPED_TRACE(testing::Message() << "cut after column " << cutAfter << ", behind "
+                                            << records << " records");
+            std::string front;
+            for (std::size_t i = 0; i < records; ++i)
+                front += kRecord;
+            const std::string last =
+                "LAST\r\n" + kLine1 + "\r\n" + (kLine2 + " ").substr(0, cutAfter);
+            EXPECT_EQ(reportOf(front + last, reportRecords),
+                      reportOf(front, reportRecords) + reportOf(last, reportRecordsPlain));
+        }
     }
 }
 

@@ -113,19 +113,12 @@ void deriveSizes(ElementRecord& record, double (*power)(double))
     const double n = record.meanMotion;
     if (n == 0.0)
         failFloatingPoint("Singularity (or div by zero).");
-    // Two divisions, not one by n * n: n * n alone would overflow or
-    // underflow for mean motions whose quotient is an ordinary double. The
-    // quotient is the value stored; the first division's result needs no
-    // test of its own: where it overflows the second does too, and it
-    // cannot underflow (n would have to exceed the largest double).
-    const double quotient = checkStored((kSemimajorConstant / n) / n, true);
-    // Our own power, the same bits on every host: the C library's pow is
-    // one unit off now and then, and not the same unit everywhere. The
-    // cube root of a positive normal double is one too, so its result
-    // needs no test.
-    const double axis = power(quotient);
-    record.semimajorAxis = axis;
-    const double e = record.eccentricity;
-    record.apogeeHeight = checkStored(((1.0 + e) * axis) - kEarthRadiusKm, false);
-    record.perigeeHeight = checkStored(((1.0 - e) * axis) - kEarthRadiusKm, false);
+    // The quotient is the value stored; the first division's result needs
+    // no test of its own: where it overflows the second does too, and it
+    // cannot underflow (n would have to exceed the largest double). The
+    // power of a positive normal double is one too, so the axis needs none.
+    const double quotient = checkStored(semimajorQuotient(n), true);
+    setSizes(record, power(quotient));
+    checkStored(record.apogeeHeight, false);
+    checkStored(record.perigeeHeight, false);
 }

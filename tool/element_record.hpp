@@ -75,8 +75,10 @@ struct ElementRecord {
 
 // Turns the seven eccentricity digits into the eccentricity: 0123456 is 0.0123456.
 inline constexpr double kEccentricityScale = 1.0e-7;
-// The Earth's gravitational parameter, 398592.91 km^3/s^2, times (86400 s / 2 pi)^2:
-// a / km = (kSemimajorConstant / n^2)^(1/3) for a mean motion n in revolutions per day.
+// a / km = (kSemimajorConstant / n^2)^(1/3) for a mean motion n in revolutions per
+// day, in km^3 (rev/day)^2. It stands for the Earth's gravitational parameter,
+// 398592.91 km^3/s^2, times (86400 s / 2 pi)^2, which is 7.53697922e13; the report
+// takes 7.5369793e13, a whole number and exact as a double, and every size follows it.
 inline constexpr double kSemimajorConstant = 7.5369793e13;
 // Equatorial radius of the Earth; both heights are measured above it.
 inline constexpr double kEarthRadiusKm = 6378.16;
@@ -101,11 +103,27 @@ void cutEpoch(LineBuffer& line, ElementRecord& record);
 void cutElements(LineBuffer& line, ElementRecord& record);
 
 // Derives the semimajor axis and the two heights from meanMotion and
-// eccentricity, with `power` for q^kOneThird: powerOneThirdPlain on the
-// plain way, powerOneThird on the usual record's (the two give the same
-// bits). Reports the floating-point failure on a zero mean motion, an
-// overflow or an underflow of any stored result.
+// eccentricity, with `power` for q^kOneThird: powerOneThird, or its plain
+// twin (the two give the same bits). Reports the floating-point failure on
+// a zero mean motion, an overflow or an underflow of any stored result.
 void deriveSizes(ElementRecord& record, double (*power)(double));
+
+// The steps of the derivation, which deriveSizes tests around. The
+// quotient kSemimajorConstant / n^2 of a mean motion n, in two divisions,
+// not one by n * n: n * n alone would overflow or underflow for mean
+// motions whose quotient is an ordinary double.
+inline double semimajorQuotient(double n) { return (kSemimajorConstant / n) / n; }
+
+// The semimajor axis, the quotient's power, and the heights above
+// kEarthRadiusKm at either end of the major axis: the sum first, then the
+// product, then the difference.
+inline void setSizes(ElementRecord& record, double axis)
+{
+    const double e = record.eccentricity;
+    record.semimajorAxis = axis;
+    record.apogeeHeight = ((1.0 + e) * axis) - kEarthRadiusKm;
+    record.perigeeHeight = ((1.0 - e) * axis) - kEarthRadiusKm;
+}
 
 // The first blank-delimited word from position `start`, cut to `maxCount`
 // characters (at most 5); an empty word when a terminator or a byte outside

@@ -31,16 +31,11 @@ double parseNumber(const LineBuffer& line, std::size_t start);
 // characters from `chars` on.
 inline std::uint64_t digitsValue(const char* chars, std::size_t count)
 {
-    if (count < 4) {  // too few for the word to pay
-        std::uint64_t whole = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            whole = whole * 10 + (static_cast<unsigned char>(chars[i]) & 0x0F);  // a blank is 0x20
-        return whole;
-    }
-    // All eight in a word, the first in its lowest byte; the ones behind
-    // the count shifted out at the top, zeros coming in in front. Then
-    // pairs, fours and the eight summed in place: every sum fits its slot
-    // (99, 9999, 99999999), so no slot carries into the next.
+    // All eight in a word, the first in its lowest byte, each its low four
+    // bits (a blank, 0x20, gives 0); the ones behind the count shifted out
+    // at the top, zeros coming in in front. Then pairs, fours and the eight
+    // summed in place: every sum fits its slot (99, 9999, 99999999), so no
+    // slot carries into the next.
     std::uint64_t word = loadLittle(chars);
     word = (word & (kOnes * 0x0F)) << (8 * (8 - count));
     word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFULL;

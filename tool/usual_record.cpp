@@ -394,12 +394,16 @@ std::size_t reportUsualRecords(InputFile& input, OutputFile& output)
          ++count)
         taken += found[count].length;
     takeBytes(input, taken);
-    // The sizes of them all. No floating-point condition can stop the run
-    // here: a nonzero mean motion of the usual shape lies between 1e-8 and
-    // 100 revolutions a day and an eccentricity between 0 and 1, so every
-    // stored size is a normal double, or a height of exactly zero.
-    for (std::size_t i = 0; i < count; ++i)
-        deriveSizes(found[i].record, powerOneThird);
+    // The sizes of them all, the steps of deriveSizes without its tests: no
+    // floating-point condition can occur here. A nonzero mean motion of the
+    // usual shape lies between 1e-8 and 100 revolutions a day and an
+    // eccentricity between 0 and 1, so the quotient lies between 7e9 and
+    // 8e29, and every stored size is a normal double or a height of
+    // exactly zero.
+    for (std::size_t i = 0; i < count; ++i) {
+        ElementRecord& record = found[i].record;
+        setSizes(record, powerOneThird(semimajorQuotient(record.meanMotion)));
+    }
     for (std::size_t i = 0; i < count; ++i)
         writeUsualRecord(found[i], output);
     return count;
