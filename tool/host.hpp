@@ -4,6 +4,7 @@
 // loop, the cuts and the report never see the difference.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Opens an existing file for reading, in binary mode: readLine drops CR and
@@ -22,3 +23,8 @@ bool isDirectory(std::FILE* file);
 // by whatever path, hard link or symbolic link: opening it for writing would
 // empty the input. Devices and pipes (/dev/stdin, /dev/stdout) never match.
 bool isSameRegularFile(std::FILE* input, const char* outputName);
+
+// Asks that a pipe the input comes through hold `bytes` at once (Linux):
+// read in 64 KiB pieces, the default, a block of 1 MiB wakes the writer
+// sixteen times. Nothing changes for a file, nor where the host refuses.
+void holdInPipe(std::FILE* input, std::size_t bytes);

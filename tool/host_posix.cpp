@@ -3,6 +3,7 @@
 // files are told apart by device and inode.
 #include "host.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 std::FILE* openForReading(const char* name) { return std::fopen(name, "rb"); }
@@ -23,4 +24,16 @@ bool isSameRegularFile(std::FILE* input, const char* outputName)
         return false;  // an output that does not exist yet cannot be the input
     return S_ISREG(in.st_mode) && S_ISREG(out.st_mode) && in.st_dev == out.st_dev &&
            in.st_ino == out.st_ino;
+}
+
+void holdInPipe(std::FILE* input, std::size_t bytes)
+{
+#if defined(F_SETPIPE_SZ)
+    struct stat status {};
+    if (fstat(fileno(input), &status) == 0 && S_ISFIFO(status.st_mode))
+        (void)fcntl(fileno(input), F_SETPIPE_SZ, static_cast<int>(bytes));  // refused: as it was
+#else
+    (void)input;
+    (void)bytes;
+#endif
 }

@@ -70,3 +70,6 @@ bool isSameRegularFile(std::FILE* input, const char* outputName)
            inInformation.nFileIndexHigh == outInformation.nFileIndexHigh &&
            inInformation.nFileIndexLow == outInformation.nFileIndexLow;
 }
+
+// A Windows pipe's buffer is fixed by its creator.
+void holdInPipe(std::FILE* /* input */, std::size_t /* bytes */) {}

@@ -106,6 +106,7 @@ int runOrbsum(int argc, char** argv)
     // A refused buffer setting only costs speed.
     (void)std::setvbuf(input, nullptr, _IONBF, 0);   // blocks go straight into InputFile::block
     (void)std::setvbuf(output, nullptr, _IONBF, 0);  // blocks go straight from OutputFile::block
+    holdInPipe(input, kInputBlockSize);
 
     static InputFile in;  // a block each: kept off the stack
     static OutputFile out;
