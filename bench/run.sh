@@ -85,6 +85,12 @@ awk -v o="$t_orbsum" -v f="$t_floor" -v b="$t_baseline" \
 pairs_ratio=$(ratio_of_pairs 21 -- "$bin/orbsum" "$big" "$out" -- \
               "$tools/io_floor" "$big" "$out" "$report_bytes")
 echo "orbsum / floor, median of 21 pairs run in turn: $pairs_ratio   (at most 1.6)"
+# The same records as real files write them, a mix of eight shapes.
+mix=$data/mix-$records.tle
+[ -s "$mix" ] || python3 bench/reshape_catalog.py mix "$big" "$mix"
+mix_ratio=$(ratio_of_pairs 21 -- "$bin/orbsum" "$mix" "$out" -- \
+            "$tools/io_floor" "$mix" "$out" "$report_bytes")
+echo "the same as real files' shapes, a mix (bench/shapes.sh): $mix_ratio"
 "$tools/usual_share" "$big" | sed 's|^.*: |records: |'
 
 echo

@@ -108,19 +108,22 @@ void writeIdentity(OutputFile& output, const ElementRecord& record)
 
 void writeElements(OutputFile& output, const ElementRecord& record, PutFixed put)
 {
-    ElementTexts texts;
-    texts.epochYear = textOf(record.epochYear, kEpochYearField, put);
-    texts.epochDay = textOf(record.epochDay, kEpochDayField, put);
-    texts.raOfNode = textOf(record.raOfNode, kRaOfNodeField, put);
-    texts.inclination = textOf(record.inclination, kInclinationField, put);
-    texts.eccentricity = textOf(record.eccentricity, kEccentricityFormat, put);
-    texts.argumentPerigee = textOf(record.argumentPerigee, kArgumentPerigeeField, put);
-    texts.meanAnomaly = textOf(record.meanAnomaly, kMeanAnomalyField, put);
-    texts.meanMotion = textOf(record.meanMotion, kMeanMotionField, put);
-    texts.drag = textOf(record.drag, kDragField, put);
-    texts.semimajorAxis = textOf(record.semimajorAxis, kSizeFormat, put);
-    texts.apogeeHeight = textOf(record.apogeeHeight, kSizeFormat, put);
-    texts.perigeeHeight = textOf(record.perigeeHeight, kSizeFormat, put);
+    // Every member named, in order: one left out would be an empty text,
+    // and the compiler says so.
+    const ElementTexts texts = {
+        textOf(record.epochYear, kEpochYearField, put),
+        textOf(record.epochDay, kEpochDayField, put),
+        textOf(record.raOfNode, kRaOfNodeField, put),
+        textOf(record.inclination, kInclinationField, put),
+        textOf(record.eccentricity, kEccentricityFormat, put),
+        textOf(record.argumentPerigee, kArgumentPerigeeField, put),
+        textOf(record.meanAnomaly, kMeanAnomalyField, put),
+        textOf(record.meanMotion, kMeanMotionField, put),
+        textOf(record.drag, kDragField, put),
+        textOf(record.semimajorAxis, kSizeFormat, put),
+        textOf(record.apogeeHeight, kSizeFormat, put),
+        textOf(record.perigeeHeight, kSizeFormat, put),
+    };
     writeElementTexts(output, texts, record.epochRevolution);
 }
 

@@ -157,7 +157,7 @@ inline __attribute__((always_inline)) bool fitsShape(const char* line, const Lin
     for (std::size_t at = 0; at < shape.shaped; at += 16) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
         const __m128i blanks = _mm_cmpeq_epi8(chars, _mm_set1_epi8(' '));
-        const __m128i blanksInFront = _mm_cmpeq_epi8(
+        const __m128i blankBefore = _mm_cmpeq_epi8(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at - 1)), _mm_set1_epi8(' '));
         const __m128i raised =
             _mm_add_epi8(chars, _mm_and_si128(blanks, load(shape.blankShift + at)));
@@ -165,7 +165,7 @@ inline __attribute__((always_inline)) bool fitsShape(const char* line, const Lin
         const __m128i fits = _mm_cmpeq_epi8(_mm_min_epu8(offset, load(shape.span + at)), offset);
         // A marked blank with no blank in the column in front of it.
         const __m128i stray = _mm_andnot_si128(
-            blanksInFront, _mm_and_si128(blanks, load(shape.blankAfterBlank + at)));
+            blankBefore, _mm_and_si128(blanks, load(shape.blankAfterBlank + at)));
         fitting = _mm_and_si128(fitting, _mm_andnot_si128(stray, fits));
     }
     return _mm_movemask_epi8(fitting) == 0xFFFF;
@@ -198,9 +198,9 @@ inline __attribute__((always_inline)) bool fitsShape(const char* line, const Lin
         const std::uint64_t lowFits = (span | kTop) - (offset & kLow);
         const std::uint64_t fits = ((span & ~offset) | (~(span ^ offset) & lowFits)) & kTop;
         // The blank in front of each column: the next lower byte.
-        const std::uint64_t blanksInFront = (blanks << 8) | (blanksBefore >> 56);
+        const std::uint64_t blankBefore = (blanks << 8) | (blanksBefore >> 56);
         const std::uint64_t stray =
-            blanks & ~blanksInFront & loadLittle(shape.blankAfterBlank + at) & kTop;
+            blanks & ~blankBefore & loadLittle(shape.blankAfterBlank + at) & kTop;
         if (fits != kTop || stray != 0)
             return false;
         blanksBefore = blanks;
