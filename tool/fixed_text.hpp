@@ -39,3 +39,12 @@ char* putFixed(char* at, double value, std::size_t width, int decimals);
 
 // Which of the two makes a text: putFixed, or the plain twin it is held to.
 using PutFixed = char* (*)(char* at, double value, std::size_t width, int decimals);
+
+// The text `put` makes of `value` in `width` with `decimals`.
+inline NumberText fixedText(double value, std::size_t width, int decimals, PutFixed put)
+{
+    NumberText text;  // only the first `length` characters are set
+    text.length = static_cast<std::size_t>(put(text.chars.data(), value, width, decimals) -
+                                           text.chars.data());
+    return text;
+}

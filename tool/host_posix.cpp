@@ -26,14 +26,9 @@ bool isSameRegularFile(std::FILE* input, const char* outputName)
            in.st_ino == out.st_ino;
 }
 
-void holdInPipe(std::FILE* input, std::size_t bytes)
+void holdInPipe([[maybe_unused]] std::FILE* input, [[maybe_unused]] std::size_t bytes)
 {
 #if defined(F_SETPIPE_SZ)
-    struct stat status {};
-    if (fstat(fileno(input), &status) == 0 && S_ISFIFO(status.st_mode))
-        (void)fcntl(fileno(input), F_SETPIPE_SZ, static_cast<int>(bytes));  // refused: as it was
-#else
-    (void)input;
-    (void)bytes;
+    (void)fcntl(fileno(input), F_SETPIPE_SZ, static_cast<int>(bytes));  // refused for a file
 #endif
 }

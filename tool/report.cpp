@@ -46,10 +46,7 @@ char* putText(char* at, const NumberText& text)
 template <typename Format>
 NumberText textOf(double value, const Format& format, PutFixed put)
 {
-    NumberText text;  // only the first `length` characters are set
-    const char* const end = put(text.chars.data(), value, format.width, format.decimals);
-    text.length = static_cast<std::size_t>(end - text.chars.data());
-    return text;
+    return fixedText(value, format.width, format.decimals, put);
 }
 
 // "Satellite: ", the name's `length` characters at `name`, and the line

@@ -45,20 +45,10 @@ void writeIdentity(OutputFile& output, const ElementRecord& record);
 char* putWord(char* at, const Word& word, std::size_t width);
 
 // The texts of the numbers on one record's element lines, as the report
-// prints them, blanks in front included.
+// prints them, blanks in front included, in the order of its lines.
 struct ElementTexts {
-    NumberText epochYear;
-    NumberText epochDay;
-    NumberText raOfNode;
-    NumberText inclination;
-    NumberText eccentricity;
-    NumberText argumentPerigee;
-    NumberText meanAnomaly;
-    NumberText meanMotion;
-    NumberText drag;
-    NumberText semimajorAxis;
-    NumberText apogeeHeight;
-    NumberText perigeeHeight;
+    NumberText epochYear, epochDay, raOfNode, inclination, eccentricity, argumentPerigee,
+        meanAnomaly, meanMotion, drag, semimajorAxis, apogeeHeight, perigeeHeight;
 };
 
 // The thirteen element lines and the empty line that closes the block,

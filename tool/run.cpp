@@ -34,21 +34,15 @@ OutputFile* reportUnderWay = nullptr;
     endRun(stderr, condition, kExitFloatingPoint);
 }
 
-// The conversions of a record's sizes and numbers: the fast ways, each
-// with its plain twin behind it for what it does not take, or the plain
-// twins alone, which the tests and the fuzzers hold the fast ways to.
-struct Conversions {
-    double (*power)(double);
-    PutFixed putFixed;
-};
-constexpr Conversions kFastWays = {powerOneThird, putFixed};
-constexpr Conversions kPlainTwins = {powerOneThirdPlain, putFixedPlain};
-
 // One record the plain way, its lines read into `line`: false when the
 // input ends before its name line, or inside the record, which stops at
 // what it has: nothing is made up for the element lines that never came.
+// Its sizes and numbers go through the fast conversions, each with its
+// plain twin behind it for what it does not take, or where `twinsOnly`
+// through the plain twins alone, which the tests and fuzzers hold the fast
+// ways to.
 bool reportRecordPlain(InputFile& input, OutputFile& output, LineBuffer& line,
-                       ElementRecord& record, const Conversions& ways)
+                       ElementRecord& record, bool twinsOnly)
 {
     if (!readLine(input, line))
         return false;
@@ -61,8 +55,8 @@ bool reportRecordPlain(InputFile& input, OutputFile& output, LineBuffer& line,
     if (!readLine(input, line))
         return false;
     cutElements(line, record);
-    deriveSizes(record, ways.power);
-    writeElements(output, record, ways.putFixed);
+    deriveSizes(record, twinsOnly ? powerOneThirdPlain : powerOneThird);
+    writeElements(output, record, twinsOnly ? putFixedPlain : putFixed);
     return true;
 }
 
@@ -74,7 +68,7 @@ void reportRecords(InputFile& input, OutputFile& output)
     ElementRecord record{};
     while (!input.atEnd) {
         if (reportUsualRecords(input, output) == 0 &&
-            !reportRecordPlain(input, output, line, record, kFastWays))
+            !reportRecordPlain(input, output, line, record, false))
             break;
     }
 }
@@ -83,7 +77,7 @@ void reportRecordsPlain(InputFile& input, OutputFile& output)
 {
     LineBuffer line{};
     ElementRecord record{};
-    while (!input.atEnd && reportRecordPlain(input, output, line, record, kPlainTwins)) {
+    while (!input.atEnd && reportRecordPlain(input, output, line, record, true)) {
     }
 }
 

@@ -96,13 +96,6 @@ constexpr void fractionField(LineShape& shape, const FieldLayout& field)
     setColumns(shape, field.start + 2, field.width - 2, kDigit);
 }
 
-// A word: blanks, then characters up to its last column; all blanks make
-// an empty word, as on the plain way.
-constexpr void wordField(LineShape& shape, const WordLayout& word)
-{
-    setColumns(shape, word.start, word.width, kWordOrBlank, true);
-}
-
 constexpr LineShape anyLine(std::size_t shaped)
 {
     LineShape shape{};
@@ -115,11 +108,13 @@ constexpr LineShape anyLine(std::size_t shaped)
 constexpr LineShape line1Shape()
 {
     LineShape shape = anyLine(kReadColumns);
-    wordField(shape, kCatalogIdWord);
+    // The words: blanks, then characters up to their last column, which
+    // the plain way takes as its first word; all blanks make an empty one.
+    setColumns(shape, kCatalogIdWord.start, kCatalogIdWord.width, kWordOrBlank, true);
     numberField(shape, kEpochYearField);
     numberField(shape, kEpochDayField);
     fractionField(shape, kDragField);
-    wordField(shape, kElementSetWord);
+    setColumns(shape, kElementSetWord.start, kElementSetWord.width, kWordOrBlank, true);
     return shape;
 }
 
@@ -164,8 +159,8 @@ inline __attribute__((always_inline)) bool fitsShape(const char* line, const Lin
         const __m128i offset = _mm_sub_epi8(raised, load(shape.lowest + at));
         const __m128i fits = _mm_cmpeq_epi8(_mm_min_epu8(offset, load(shape.span + at)), offset);
         // A marked blank with no blank in the column in front of it.
-        const __m128i stray = _mm_andnot_si128(
-            blankBefore, _mm_and_si128(blanks, load(shape.blankAfterBlank + at)));
+        const __m128i stray =
+            _mm_andnot_si128(blankBefore, _mm_and_si128(blanks, load(shape.blankAfterBlank + at)));
         fitting = _mm_and_si128(fitting, _mm_andnot_si128(stray, fits));
     }
     return _mm_movemask_epi8(fitting) == 0xFFFF;
@@ -328,11 +323,7 @@ NumberText eccentricityText(const char* line)
 
 NumberText sizeText(double size)
 {
-    NumberText text;  // only the first `length` characters are set
-    const char* const end =
-        putFixed(text.chars.data(), size, kSizeFormat.width, kSizeFormat.decimals);
-    text.length = static_cast<std::size_t>(end - text.chars.data());
-    return text;
+    return fixedText(size, kSizeFormat.width, kSizeFormat.decimals, putFixed);
 }
 
 // The texts of a usual record's numbers: the fields' own characters, and
