@@ -38,19 +38,21 @@ bool refill(InputFile& input)
     return false;
 }
 
-// The control bytes (below 0x1B) among the bytes from `from` on, among
+// The control bytes (below kControlBelow) among the bytes from `from` on, among
 // which every byte that ends a line's text stands, as marks: the lowest
 // for the first byte. With SSE2 sixteen bytes, a bit each; elsewhere eight
 // in a word, the top bit of each byte, exactly: a byte's low seven bits
-// plus 0x65 reach 0x80 from 0x1B on, with no carry into the next byte,
-// and a byte of 0x80 and up has its top bit already.
+// plus 0x80 - kControlBelow reach 0x80 from kControlBelow on, with no
+// carry into the next byte, and a byte of 0x80 and up has its top bit
+// already.
 #if defined(__SSE2__)
 using Marks = unsigned;
 constexpr std::size_t kMarkedAtOnce = 16;
 Marks controlMarks(const char* from)
 {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(chars, _mm_set1_epi8(0x1A)), chars);
+    const __m128i top = _mm_set1_epi8(static_cast<char>(kControlBelow - 1));
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(chars, top), chars);
     return static_cast<Marks>(_mm_movemask_epi8(below));
 }
 std::size_t firstMarked(Marks marks) { return static_cast<std::size_t>(__builtin_ctz(marks)); }
@@ -61,7 +63,7 @@ Marks controlMarks(const char* from)
 {
     constexpr std::uint64_t kLow7 = kOnes * 0x7F;
     const std::uint64_t eight = loadLittle(from);
-    return ~(((eight & kLow7) + kOnes * (0x80 - 0x1B)) | eight) & (kOnes * 0x80);
+    return ~(((eight & kLow7) + kOnes * (0x80 - kControlBelow)) | eight) & (kOnes * 0x80);
 }
 std::size_t firstMarked(Marks marks)
 {

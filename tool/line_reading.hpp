@@ -52,6 +52,10 @@ std::size_t bytesAhead(InputFile& input, std::size_t wanted, const char*& at);
 // Moves the reading position past `count` of the bytes bytesAhead showed.
 void takeBytes(InputFile& input, std::size_t count);
 
+// The control bytes lie below this: the line feed, the CR, the Ctrl-Z and
+// the zero byte among them, and the tab.
+inline constexpr int kControlBelow = 0x1B;
+
 // How many of the `most` (at most 80) bytes from `from` on come before the
 // first byte that ends a line's text: a line feed, a CR, a Ctrl-Z or the
 // zero byte; `most` when none does. Every other byte, a tab among them, is

@@ -45,12 +45,13 @@ struct ColumnKind {
     int span;
     int blankShift;
 };
-// A column of the 68 that the report never reads takes any byte from 0x1B
-// up. Below 0x1B stand the bytes the plain way does not keep in place: a
+// A column the report never reads, of those the shape settles, takes any
+// byte from kControlBelow up. Below it stand the bytes the plain way does
+// not keep in place: a
 // CR is dropped (the columns behind it move), a line feed ends the line,
 // a Ctrl-Z the text. The others there (a tab, the zero byte) would do no
 // harm, but one threshold settles them all, and no catalog has them there.
-constexpr ColumnKind kUnreadColumn = {0x1B, 0xFF - 0x1B, 0};
+constexpr ColumnKind kUnreadColumn = {kControlBelow, 0xFF - kControlBelow, 0};
 // Behind column 68 any byte: the line end is looked for on its own.
 constexpr ColumnKind kBehindTheColumns = {0x00, 0xFF, 0};
 constexpr ColumnKind kDigit = {'0', 9, 0};
