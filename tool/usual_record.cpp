@@ -47,10 +47,10 @@ struct ColumnKind {
 };
 // A column the report never reads, of those the shape settles, takes any
 // byte from kControlBelow up. Below it stand the bytes the plain way does
-// not keep in place: a
-// CR is dropped (the columns behind it move), a line feed ends the line,
-// a Ctrl-Z the text. The others there (a tab, the zero byte) would do no
-// harm, but one threshold settles them all, and no catalog has them there.
+// not keep in place: a CR is dropped (the columns behind it move), a line
+// feed ends the line, a Ctrl-Z the text. The others there (a tab, the
+// zero byte) would do no harm, but one threshold settles them all, and no
+// catalog has them there.
 constexpr ColumnKind kUnreadColumn = {kControlBelow, 0xFF - kControlBelow, 0};
 // Behind column 68 any byte: the line end is looked for on its own.
 constexpr ColumnKind kBehindTheColumns = {0x00, 0xFF, 0};
