@@ -104,17 +104,20 @@ rm -f "$out"
 if command -v valgrind >/dev/null; then
     echo
     small=$(catalog 100000)
+    collected() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 |
+                  awk '/Collected/{print $NF}'; }
+    # Each less a run on an empty input: the program's start and end.
     for program in orbsum stdio_baseline; do
         path=$bin/$program; [ -x "$path" ] || path=$tools/$program
-        total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$path" "$small" "$out" 2>&1 |
-                awk '/Collected/{print $NF}')
-        awk -v p="$program" -v t="$total" 'BEGIN{printf "instructions per record, %-16s %8.0f\n", p ":", t/100000}'
+        total=$(collected "$path" "$small" "$out")
+        empty=$(collected "$path" /dev/null "$out")
+        awk -v p="$program" -v t="$total" -v e="$empty" \
+            'BEGIN{printf "instructions per record, %-16s %8.0f\n", p ":", (t - e)/100000}'
     done
     rm -f "$out"
     # One power of the semimajor axis: ours and its plain twin beside the C
     # library's, each less the run that only forms the quotients.
-    count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tools/power_calls" "$1" 2>&1 |
-              awk '/Collected/{print $NF}'; }
+    count() { collected "$tools/power_calls" "$1"; }
     none=$(count none)
     for way in own plain library; do
         awk -v w="$way" -v t="$(count "$way")" -v n="$none" \
