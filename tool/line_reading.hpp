@@ -75,7 +75,7 @@ inline std::size_t lineEndLength(const char* at)
     if (at[1] == '\n')
         return 2;
     std::size_t crs = 1;
-    while (at[crs] == '\r' && crs < kMostLineEnd - 1)
+    while (crs < kMostLineEnd - 1 && at[crs] == '\r')
         ++crs;
     return at[crs] == '\n' ? crs + 1 : 0;
 }
