@@ -381,10 +381,9 @@ std::size_t reportUsualRecords(InputFile& input, OutputFile& output)
     UsualRecord found[kRecordsTogether];  // each found record sets what is read of it
     std::size_t count = 0;
     std::size_t taken = 0;
-    for (;
-         count < kRecordsTogether && taken < ahead && findUsualRecord(first + taken, found[count]);
-         ++count)
-        taken += found[count].length;
+    while (count < kRecordsTogether && taken < ahead &&
+           findUsualRecord(first + taken, found[count]))
+        taken += found[count++].length;
     takeBytes(input, taken);
     // The sizes of them all, the steps of deriveSizes without its tests: no
     // floating-point condition can occur here. A nonzero mean motion of the
