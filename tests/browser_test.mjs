@@ -41,7 +41,7 @@ const [pageDir, goldenDir, examplesDir, outDir] =
     process.argv.slice(2).map((path) => resolve(path));
 // The page's own modules, as built (words.js needs the build's exit_statuses.js).
 const fromPage = (name) => import(pathToFileURL(join(pageDir, name)).href);
-const {ReportSink, kBatchBytes} = await fromPage('report.js');
+const {ReportSink} = await fromPage('report.js');
 const {missingImports} = await fromPage('wasi.js');
 const words = await fromPage('words.js');
 
@@ -197,10 +197,10 @@ const twoLine = madeCase('two-line',
 // end of a batch: all before it (-13, -12), cut by it (-11, -6, -1: the
 // line feed alone before it), all behind it (0). The sink finds every
 // header, indexes every record (name, catalog id), and keeps every byte
-// in order, in Blobs or sent on a port batch by batch, as a report that
-// goes straight to a file is.
-await step('the report sink: records across its batches, to Blobs and to a port', async () => {
-    for (const [cut, toPort] of [[-13, false], [-12, true], [-11, false], [-6, true], [-1, false],
+// in order, in Blobs or written, batch by batch, to a file.
+await step('the report sink: records across its batches, to Blobs and to a file', async () => {
+    const kBatch = 1024 * 1024;
+    for (const [cut, toFile] of [[-13, false], [-12, true], [-11, false], [-6, true], [-1, false],
                                  [0, true]]) {
         // Records of 600 bytes, one header's line feed `cut` bytes from
         // the batch's end; the last is a failed run's three lines.
@@ -216,33 +216,22 @@ await step('the report sink: records across its batches, to Blobs and to a port'
             const rest = length - 30 - Buffer.byteLength(name) - id.length;
             return `Satellite: ${name}\r\nCatalog id ${id}\r\n${'x'.repeat(rest)}\r\n\r\n`;
         };
-        while (size < kBatchBytes - 2000)
+        while (size < kBatch - 2000)
             add(block(`R${records.length + 1}`, 600));
-        add(block('FILL',
-                  kBatchBytes + cut + 1 - size));  // its last byte: the next header's line feed
+        add(block('FILL', kBatch + cut + 1 - size));  // its last byte: the next header's line feed
         add(block('ÉTÉ 衛星', 600));
         add('Satellite: LAST ONE\r\nCatalog id 1\r\nElement set 1\r\n');
         const bytes = Buffer.from(records.join(''));
-        const channel = toPort ? new MessageChannel() : null;
-        const batches = [];
-        channel?.port2.on('message', ({batch, length}) => {
-            if (batch !== undefined)
-                batches.push(Buffer.from(batch, 0, length));
-        });
-        const sink = new ReportSink(channel?.port1 ?? null);
-        for (let at = 0; at < bytes.length; at += 65536)
-            sink.write(bytes.subarray(at, at + 65536));
+        const written = [];
+        const sink =
+            new ReportSink(toFile ? {write: (batch) => written.push(Buffer.from(batch))} : null);
+        for (let at = 0; at < bytes.length; at += kBatch)
+            sink.write(Uint8Array.from(bytes.subarray(at, at + kBatch)));
         const report = sink.finish();
-        const what = `cut ${cut}${toPort ? ', to a port' : ''}`;
-        if (toPort) {
-            await new Promise((later) => setTimeout(later, 100));  // the messages arrive
-            channel.port1.close();
-            expectSame(`${what}: the report`, Buffer.concat(batches), bytes);
-            if (batches.length !== 2)
-                fail(`${what}: ${batches.length} batches sent, 2 expected`);
-        } else {
-            expectSame(`${what}: the report`, Buffer.from(await report.blob.arrayBuffer()), bytes);
-        }
+        const what = `cut ${cut}${toFile ? ', to a file' : ''}`;
+        expectSame(`${what}: the report`,
+                   toFile ? Buffer.concat(written) : Buffer.from(await report.blob.arrayBuffer()),
+                   bytes);
         if (report.records !== records.length)
             fail(`${what}: ${report.records} records counted, ${records.length} written`);
         if (report.lastName !== 'LAST ONE')
@@ -834,7 +823,7 @@ await step('copied to the clipboard', async () => {
 
 // The file picker of the report stubbed with a file of the page's own
 // storage (the headless browser shows no picker): the run writes the
-// report through write_worker.js, and what the file holds is compared.
+// report through report_worker.js, and what the file holds is compared.
 const kSaveStub = `
     window.showSaveFilePicker = async (options) => {
         window.suggested = options.suggestedName;

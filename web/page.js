@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The page's thread: it loads orbsum.wasm once and shows; each run of
 // orbsum goes to a worker of its own (run_worker.js), which reads the input
-// and makes the report, and, when the report goes straight to a file, to a
-// second worker that writes it (write_worker.js). Here: the inputs (a pick,
+// and runs orbsum, and its report to a second one (report_worker.js),
+// which counts and indexes the records and makes the report into Blobs or
+// writes it to the file the user chose, on another processor meanwhile. Here: the inputs (a pick,
 // a drop, a paste, the example, a file the system opens the page with),
 // the progress, Cancel, the result (its heading takes the focus, its
 // summary says everything once), the preview, the chart, the search (the
-// finished run's worker answers it) and the report offered for download.
+// finished run's report worker answers it) and the report offered for
+// download.
 // Nothing is sent anywhere.
 /* global kVersion */  // site.js, made by the build
 import {chartText, drawChart} from './chart.js';
@@ -19,11 +21,12 @@ const kSearchPauseMs = 150;     // typing that pauses this long is searched for
 const $ = (id) => document.getElementById(id);
 const number = new Intl.NumberFormat('en');
 
-let module = null;    // orbsum.wasm, compiled, once it has loaded
-let pending = null;   // an input given while it loads
-let current = null;   // the run under way: {worker, writer, source, handle, done, written}
-let finished = null;  // the last run that ended with a report: {worker, blob, handle, size}
-let waiting = null;   // an input that waits for the click that chooses the report's file
+let module = null;   // orbsum.wasm, compiled, once it has loaded
+let pending = null;  // an input given while it loads
+let current = null;  // the run under way: {worker, reporter, source, handle, done, report}
+let finished =
+    null;  // the last run that ended with a report: {worker, reporter, blob, handle, size}
+let waiting = null;  // an input that waits for the click that chooses the report's file
 let reportUrl = null;
 let shownChart = null;
 let lastPicked = null;  // the File the picker named before it was opened again
@@ -113,55 +116,50 @@ function start(source, handle)
 {
     endFinished();
     const worker = new Worker('run_worker.js', {type: 'module'});
-    const run = {worker, writer: null, source, handle, done: null, written: handle === null};
+    const reporter = new Worker('report_worker.js', {type: 'module'});
+    const run = {worker, reporter, source, handle, done: null, report: null};
     current = run;
-    let port = null;
-    if (handle !== null) {
-        const channel = new MessageChannel();
-        run.writer = new Worker('write_worker.js', {type: 'module'});
-        run.writer.onmessage = ({data}) => {
-            if (data.writeFailed !== undefined) {
-                stop();
-                say(`The report could not be written to ${handle.name}: ${data.writeFailed}`);
-                ended('failed');
-                return;
-            }
-            run.written = true;
-            if (run.done !== null)
-                showDone(run);
-        };
-        run.writer.postMessage({handle, port: channel.port1}, [channel.port1]);
-        port = channel.port2;
-    }
+    const channel = new MessageChannel();
+    reporter.postMessage({port: channel.port1, handle}, [channel.port1]);
     $('result').hidden = true;
     showProgress(0, source.file.size);
     $('running').hidden = false;
     say(`Running orbsum on ${source.label}…`);
     worker.onmessage = ({data}) => heard(run, data);
-    worker.onerror = (event) => {
+    reporter.onmessage = ({data}) => heard(run, data);
+    const failed = (event) => {
         event.preventDefault();
         if (current !== run)
             return;
         stop();
-        say(`orbsum could not run on ${source.label}: ${event.message ?? 'the worker failed'}.`);
+        say(`orbsum could not run on ${source.label}: ${event.message ?? 'a worker failed'}.`);
         ended('failed');
     };
-    worker.postMessage({module, file: source.file, port}, port === null ? [] : [port]);
+    worker.onerror = failed;
+    reporter.onerror = failed;
+    worker.postMessage({module, file: source.file, port: channel.port2}, [channel.port2]);
 }
 
-// A message of a run's worker: while it runs, and after, for the search.
+// A message of a run's workers: while it runs, and after, for the search.
 function heard(run, data)
 {
     if (data.progress !== undefined) {
         if (current === run)
             showProgress(data.progress, data.size);
-    } else if (data.done !== undefined) {
-        run.done = data.done;
-        if (run.written)
+    } else if (data.done !== undefined || data.report !== undefined) {
+        run.done = data.done ?? run.done;
+        run.report = data.report ?? run.report;
+        if (current === run && run.done !== null && run.report !== null)
             showDone(run);
     } else if (data.failed !== undefined) {
         stop();
         showUnreadable(run.source, data.failed);
+    } else if (data.writeFailed !== undefined) {
+        if (current !== run)
+            return;
+        stop();
+        say(`The report could not be written to ${run.handle.name}: ${data.writeFailed}`);
+        ended('failed');
     } else if (data.stoppedInput !== undefined && finished?.worker === run.worker) {
         showStoppedInput(run.source, data.stoppedInput);
     } else if (data.found !== undefined && finished?.worker === run.worker) {
@@ -173,7 +171,7 @@ function heard(run, data)
 function stop()
 {
     current.worker.terminate();
-    current.writer?.terminate();
+    current.reporter.terminate();
     current = null;
     const focused = document.activeElement === $('cancel');
     $('running').hidden = true;
@@ -185,6 +183,7 @@ function stop()
 function endFinished()
 {
     finished?.worker.terminate();
+    finished?.reporter.terminate();
     finished = null;
     if (reportUrl !== null)
         URL.revokeObjectURL(reportUrl);
@@ -237,13 +236,15 @@ function showPreview(records, stopped)
 
 function showDone(run)
 {
-    const {source, done, handle} = run;
-    const {status, report} = done;
+    const {source, handle, report} = run;
+    const done = {...run.done, report};
+    const {status} = done;
     const complete = status === 0;
     const words = wordsFor(source, done, handle !== null);
     current = null;
     $('running').hidden = true;
-    finished = {worker: run.worker, blob: report.blob, handle, size: report.size};
+    finished =
+        {worker: run.worker, reporter: run.reporter, blob: report.blob, handle, size: report.size};
     $('title').textContent = source.label === source.name ? source.name : 'The pasted text';
     $('summary').textContent = words.summary;
     $('summary').classList.toggle('failed', !complete);
@@ -269,7 +270,9 @@ function showDone(run)
     showMatches(null);
     $('example-block').open = false;
     $('result').hidden = false;
-    showChart(done.chart, report.records);
+    showChart(report.chart, report.records);
+    if (!complete && report.records > 0)
+        run.worker.postMessage({linesOf: report.records});
     say('');  // the result says it: its summary stands once
     $('result').scrollIntoView({block: 'start'});
     $('title').focus({preventScroll: true});
@@ -316,7 +319,7 @@ function searchSoon()
         if (query === '')
             showMatches(null);
         else
-            finished?.worker.postMessage({search: query});
+            finished?.reporter.postMessage({search: query});
     }, kSearchPauseMs);
 }
 

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Where the report goes as orbsum writes it: a sink for wasi.js that
-// copies the bytes into a batch and hands each full batch on: to a Blob
-// (which keeps a copy of its own, away from this worker's memory; one Blob
-// of those Blobs is the report), or, when the report goes straight to a
-// file, to the port of the worker that writes it (write_worker.js). The
-// report is never held here whole. On the way it counts the records,
-// hands each record's block to a ReportIndex (for the search and the
-// chart), and keeps the first records for the preview and the last bytes
-// for the records a failed run ended with.
+// What becomes of the report, batch by batch, in report_worker.js: each
+// batch goes to a Blob (which keeps a copy of its own, away from this
+// worker's memory; one Blob of those Blobs is the report) or, when the
+// report goes straight to a file, to the file. The report is never held
+// here whole. On the way the records are counted, each record's block
+// goes to a ReportIndex (for the search and the chart), and the first
+// records are kept for the preview and the last bytes for the records a
+// failed run ended with.
 //
 // Every record's report begins with its header line, "Satellite: " and
 // the name line, at the start of a line: the block before it ends with
@@ -26,9 +25,6 @@ const kHeader = new TextEncoder().encode('\nSatellite: ');
 // 11+13+17+16+25+30+31+26+36+32+35+31+25+31+30+33. The search for the
 // next header starts that far behind the last one.
 const kShortestRecordBytes = 422;
-// Copied from the module, then handed on at once. 64 MiB against 16 MiB:
-// see kSliceBytes in run_worker.js for the figures and their command.
-export const kBatchBytes = 64 * 1024 * 1024;
 // The report's last bytes, kept for a failed run's last records: three
 // blocks of at most about 800 bytes each (a name of 80 bytes, every
 // number at its widest).
@@ -93,19 +89,18 @@ function recordTexts(bytes)
 }
 
 export class ReportSink {
-    // `port`: where each full batch goes when the report goes straight to a
-    // file (a MessagePort to write_worker.js), or null for Blobs.
-    constructor(port = null)
+    // `file`: null for Blobs, or where each batch is written, as
+    // write(bytes) (which takes the bytes as they are, in order).
+    constructor(file = null)
     {
-        this.port = port;
+        this.file = file;
         this.size = 0;
-        this.parts = [];  // Blobs of kBatchBytes each, in the report's order
-        this.batch = new Uint8Array(kBatchBytes);
-        this.batchLength = 0;
-        this.batchStart = 0;  // where the batch stands in the report
+        this.parts = [];                 // Blobs of a batch each, in the report's order
+        this.batch = new Uint8Array(0);  // the last batch taken
+        this.batchStart = 0;             // where it stands in the report
         this.records = 0;
         this.nextSearch = -1;  // where the next header's line feed may stand at the earliest
-        // The last bytes written, one fewer than a header: at first a line
+        // The last bytes taken, one fewer than a header: at first a line
         // feed in front of the report (at -1), so that its first header is
         // found as every other.
         this.seam = kHeader.subarray(0, 1);
@@ -118,25 +113,17 @@ export class ReportSink {
         this.unindexed = [];  // where the records begin that the index has not taken yet
     }
 
-    // A copy of `bytes` (a view of the module's memory) joins the report.
-    // The records are counted here, while the bytes are in the processor's
-    // cache: a search through the whole batch later waits on memory at
-    // every record (a million records: 240 ms of counting against 120 ms,
-    // in Chromium on the build machine). So are they indexed, as soon as
-    // each block is whole in the batch.
+    // The next batch of the report, `bytes`, which the sink may keep: its
+    // records are counted and indexed (each as soon as its block is whole),
+    // then it is handed on.
     write(bytes)
     {
+        if (this.batch.length > 0)
+            this.endBatch();
+        this.batch = bytes;
         this.countRecords(bytes);
-        for (let at = 0; at < bytes.length;) {
-            const taken = Math.min(bytes.length - at, kBatchBytes - this.batchLength);
-            this.batch.set(bytes.subarray(at, at + taken), this.batchLength);
-            this.batchLength += taken;
-            at += taken;
-            this.indexRecords(this.batchStart + this.batchLength);
-            if (this.batchLength === kBatchBytes)
-                this.endBatch();
-        }
         this.size += bytes.length;
+        this.indexRecords(this.size);
     }
 
     // Hands the index each record whose block ends by `end`, and whose next
@@ -167,11 +154,11 @@ export class ReportSink {
         this.index.add(block, 0, block.length, start);
     }
 
-    // Hands the batch on; a new one is made for what follows unless this
-    // is the `final` one.
-    endBatch(final = false)
+    // The batch handed on, its first records kept for the preview and its
+    // last bytes for what follows.
+    endBatch()
     {
-        const bytes = this.batch.subarray(0, this.batchLength);
+        const bytes = this.batch;
         // The preview lies in the first batch: 200 records are far less.
         if (this.preview === null)
             this.preview =
@@ -179,15 +166,11 @@ export class ReportSink {
         this.before =
             (bytes.length >= kTailBytes ? bytes : joined(this.before, bytes)).slice(-kTailBytes);
         this.batchStart += bytes.length;
-        this.batchLength = 0;
-        if (this.port === null) {
-            this.parts.push(new Blob([bytes]));  // a copy: the batch is free again at once
-            return;
-        }
-        // The batch itself goes to the writer; a new one takes its place.
-        this.port.postMessage({batch: this.batch.buffer, length: bytes.length},
-                              [this.batch.buffer]);
-        this.batch = final ? null : new Uint8Array(kBatchBytes);
+        this.batch = new Uint8Array(0);
+        if (this.file === null)
+            this.parts.push(new Blob([bytes]));
+        else
+            this.file.write(bytes);
     }
 
     // Counts the headers whose "Satellite: " begins in `bytes`, the one
@@ -219,20 +202,19 @@ export class ReportSink {
             (bytes.length >= kHeader.length - 1 ? bytes : around).slice(-(kHeader.length - 1));
     }
 
-    // The end of the report: the last batch handed on, the last record
-    // indexed. Returns what the page shows of it: how many records it has,
-    // the first ones as texts, the last ones (a failed run's) with the
+    // The end of the report: the last record indexed, the last batch
+    // handed on. Returns what the page shows of it: how many records it
+    // has, the first ones as texts, the last ones (a failed run's) with the
     // number of the first of them and the name of the last, and, where the
     // report went to Blobs, the whole report as one Blob.
     finish()
     {
         this.indexRecords(this.size, true);
-        this.endBatch(true);
-        this.batch = null;
+        this.endBatch();
         const last = recordTexts(this.before).slice(-kLastRecords);
         const name = lastName(this.before);
         return {
-            blob: this.port === null ? new Blob(this.parts, {type: 'application/octet-stream'})
+            blob: this.file === null ? new Blob(this.parts, {type: 'application/octet-stream'})
                                      : null,
             size: this.size,
             records: this.records,

@@ -249,16 +249,24 @@ export class ReportIndex {
     }
 
     // The chart's counts: from the two heights at the end of a whole block.
+    // Heights below 100,000 km stand in their least width, ten columns,
+    // at fixed places from the block's end: those are read there, any
+    // other by looking for their labels.
     addSizes(bytes, from, to)
     {
-        const found = {start: 0};
-        const perigee = endsWith(bytes, kBlockEnd, to)
-                            ? sizeBefore(bytes, to - kBlockEnd.length, kPerigeeLabel, found)
-                            : NaN;
-        const apogee = Number.isNaN(perigee) || found.start - 5 < from
-                           ? NaN
-                           : sizeBefore(bytes, found.start - 5, kApogeeLabel, found);  // " km\r\n"
-        if (Number.isNaN(apogee)) {
+        let perigee = NaN;
+        let apogee = NaN;
+        if (to - from > 50 && bytes[to - 19] === 58 && bytes[to - 18] === 32 &&
+            bytes[to - 50] === 58 && bytes[to - 49] === 32 && endsWith(bytes, kBlockEnd, to)) {
+            perigee = numberIn(bytes, to - 17, to - 7);  // "Perigee height: " PPPPP.PPPP " km"
+            apogee = numberIn(bytes, to - 48, to - 38);  // "Apogee height: " AAAAA.AAAA " km\r\n"
+        } else if (endsWith(bytes, kBlockEnd, to)) {
+            const found = {start: 0};
+            perigee = sizeBefore(bytes, to - kBlockEnd.length, kPerigeeLabel, found);
+            if (!Number.isNaN(perigee) && found.start - 5 >= from)  // " km\r\n"
+                apogee = sizeBefore(bytes, found.start - 5, kApogeeLabel, found);
+        }
+        if (Number.isNaN(apogee) || Number.isNaN(perigee)) {
             ++this.withoutSizes;
             return;
         }

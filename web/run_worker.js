@@ -1,29 +1,32 @@
 // SPDX-License-Identifier: MIT
 // One run of orbsum, in a worker of its own so that the page stays free.
-// The page posts {module, file, port} (the compiled orbsum.wasm, the File
-// to run, and null or, for a report that goes straight to a file, a
-// MessagePort to write_worker.js) and gets back
+// The page posts {module, file, port}: the compiled orbsum.wasm, the File
+// to run, and the MessagePort to report_worker.js, which takes the report
+// batch by batch as {batch: ArrayBuffer, length} and then {end}. It gets
+// back
 //     {progress: bytes read, size}   at most every kProgressMs while it runs
-//     {done: {status, stdout, stderr, kind, report, chart}}
+//     {done: {status, stdout, stderr, kind}}
 //         orbsum's exit status and messages (on standard output and error),
-//         what the input looks like (kindOf), the report as
-//         ReportSink.finish() gives it, the chart's counts
-//     {stoppedInput: {first, lines}}  after a failed run: the input lines
-//         of the record it stopped in, `first` the number of the first
+//         and what the input looks like (kindOf)
 //     {failed: {name, message}}      when the file could not be read
-// and, once the run is done, answers {search: text} with
-//     {found: {query, total, matches, searched, records}} (ReportIndex.find)
+// and, once the run is done, answers {linesOf: record} with
+//     {stoppedInput: {first, lines}}: the input lines of that record (from
+//         1), as texts, `first` the number of the first of them
 // The input is read a slice at a time as orbsum asks for bytes, and the
-// report goes to a ReportSink: neither is ever held whole. The page ends
-// the worker when another run starts or this one is cancelled.
+// report goes on batch by batch: neither is ever held whole here. The page
+// ends the worker when it needs it no more.
 import {kHeadBytes, kindOf} from './input_check.js';
 import {linesOf, lineStart} from './input_lines.js';
-import {ReportSink} from './report.js';
 import {run} from './wasi.js';
 
-// A slice of the File read at once: each read costs some milliseconds
-// whatever its size, and orbsum's own reads are much smaller.
+// A slice of the File read at once, and a batch of the report handed on
+// at once: each read and each hand-over costs some milliseconds whatever
+// its size, and orbsum's own reads and writes are of 1 MiB. 64 MiB against
+// 16 MiB, 1,000,000 records (168 MB in): see the README for the figures of
+// `node --experimental-websocket tests/page_figures.mjs 5 CATALOG
+// build/wasi/web node,floor,page 16,64`.
 const kSliceBytes = 64 * 1024 * 1024;
+const kBatchBytes = 16 * 1024 * 1024;
 const kProgressMs = 100;
 
 // The picked File, read a slice at a time with FileReaderSync. A File
@@ -55,6 +58,44 @@ class FileInput {
         into.set(this.slice.subarray(from, from + copied));
         this.onRead(position + copied);
         return copied;
+    }
+}
+
+// The report as orbsum writes it, copied into batches of kBatchBytes, each
+// full batch sent on `port` (the buffer itself: a new one takes its place).
+class BatchSink {
+    constructor(port)
+    {
+        this.port = port;
+        this.size = 0;
+        this.batch = new Uint8Array(kBatchBytes);
+        this.length = 0;
+    }
+
+    write(bytes)
+    {
+        for (let at = 0; at < bytes.length;) {
+            const taken = Math.min(bytes.length - at, kBatchBytes - this.length);
+            this.batch.set(bytes.subarray(at, at + taken), this.length);
+            this.length += taken;
+            at += taken;
+            if (this.length === kBatchBytes)
+                this.send(true);
+        }
+        this.size += bytes.length;
+    }
+
+    send(more)
+    {
+        this.port.postMessage({batch: this.batch.buffer, length: this.length}, [this.batch.buffer]);
+        this.batch = more ? new Uint8Array(kBatchBytes) : null;
+        this.length = 0;
+    }
+
+    end()
+    {
+        this.send(false);
+        this.port.postMessage({end: this.size});
     }
 }
 
@@ -99,12 +140,13 @@ class MessageSink {
     }
 }
 
-let index = null;  // the ReportIndex of the run, once it is done
+let input = null;  // the File of the run, for the lines of the record it stopped in
 
 function runOrbsum({module, file, port})
 {
+    input = file;
     let reported = -Infinity;
-    const input = new FileInput(file, (read) => {
+    const fileInput = new FileInput(file, (read) => {
         const now = performance.now();
         if (now - reported >= kProgressMs) {
             reported = now;
@@ -112,35 +154,22 @@ function runOrbsum({module, file, port})
         }
     });
     const kind = kindOf(bytesOf(file, 0, kHeadBytes));
-    const report = new ReportSink(port);
+    const report = new BatchSink(port);
     const stdout = new MessageSink();
     const stderr = new MessageSink();
     const status = run(module, {
         args: ['orbsum', '/input.tle', '/report.rpt'],
-        files: new Map([['/input.tle', input], ['/report.rpt', report]]),
+        files: new Map([['/input.tle', fileInput], ['/report.rpt', report]]),
         stdout,
         stderr,
     });
-    const finished = report.finish();
-    port?.postMessage({end: finished.size});
-    index = report.index;
-    self.postMessage({
-        done: {
-            status,
-            stdout: stdout.text,
-            stderr: stderr.text,
-            kind,
-            report: finished,
-            chart: index.chart()
-        }
-    });
-    if (status !== 0 && finished.records > 0)
-        self.postMessage({stoppedInput: recordLines(file, finished.records)});
+    report.end();
+    self.postMessage({done: {status, stdout: stdout.text, stderr: stderr.text, kind}});
 }
 
 self.onmessage = ({data}) => {
-    if (data.search !== undefined) {
-        self.postMessage({found: {query: data.search, ...index.find(data.search)}});
+    if (data.linesOf !== undefined) {
+        self.postMessage({stoppedInput: recordLines(input, data.linesOf)});
         return;
     }
     try {

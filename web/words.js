@@ -47,7 +47,11 @@ export function statusWords(status, onStandardError)
 
 // orbsum's message in quotes, as a sentence's end: its own full stop, or
 // one behind the quote when it has none.
-function quoted(message) {return `“${message}”${/ [.!? ] $ /.test(message) ? '' : '.'}`; }
+function quoted(message)
+{
+    const stop = ['.', '!', '?'].includes(message.at(-1)) ? '' : '.';
+    return `“${message}”${stop}`;
+}
 
 // How much of the input has been read, in the unit its size calls for:
 // "45 of 168 MB read", "1.5 of 2.7 MB read", "12 of 340 kB read".
