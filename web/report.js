@@ -30,6 +30,7 @@ const kShortestRecordBytes = 422;
 // number at its widest).
 const kTailBytes = 4096;
 const kLastRecords = 3;
+const kStepBytes = 256 * 1024;  // well inside a processor's second-level cache
 const kPreviewRecords = 200;
 const kPreviewBytesAtMost = 4 * 1024 * 1024;  // far above 200 records: odd records are cut sooner
 
@@ -51,6 +52,15 @@ function searchHeaders(bytes, from, found)
             --k;
         at = k < 0 ? found(at) : at + kShift[bytes[at + last]];
     }
+}
+
+// Reads one byte of each 64 (a cache line) of `bytes`, in order.
+function touch(bytes)
+{
+    let sum = 0;
+    for (let at = 0; at < bytes.length; at += 64)
+        sum ^= bytes[at];
+    return sum;
 }
 
 function joined(a, b)
@@ -111,19 +121,28 @@ export class ReportSink {
         this.before = this.seam;
         this.index = new ReportIndex();
         this.unindexed = [];  // where the records begin that the index has not taken yet
+        this.touched = 0;     // what touch() read, kept so that its reads are not left out
     }
 
     // The next batch of the report, `bytes`, which the sink may keep: its
     // records are counted and indexed (each as soon as its block is whole),
-    // then it is handed on.
+    // then it is handed on. The batch comes from another thread's cache:
+    // it is taken kStepBytes at a time, each step read through once in
+    // order first (which the processor fetches ahead for), so that the
+    // search and the index, which jump from record to record, find it in
+    // the cache.
     write(bytes)
     {
         if (this.batch.length > 0)
             this.endBatch();
         this.batch = bytes;
-        this.countRecords(bytes);
-        this.size += bytes.length;
-        this.indexRecords(this.size);
+        for (let at = 0; at < bytes.length; at += kStepBytes) {
+            const step = bytes.subarray(at, at + kStepBytes);
+            this.touched ^= touch(step);
+            this.countRecords(step);
+            this.size += step.length;
+            this.indexRecords(this.size);
+        }
     }
 
     // Hands the index each record whose block ends by `end`, and whose next

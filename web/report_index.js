@@ -60,34 +60,21 @@ function cellOf(height)
     return cell >= 0 ? Math.min(cell, kGridCells - 1) : 0;  // NaN of a negative height: 0
 }
 
-// A growing array of one typed kind, doubling as it fills.
-class Growing {
-    constructor(Kind, length)
+// A growing array of bytes, doubling as it fills. (Numbers have a class
+// of their own: one class over several kinds of array would make every
+// access to them slow.)
+class GrowingBytes {
+    constructor(length)
     {
-        this.values = new Kind(length);
+        this.values = new Uint8Array(length);
         this.length = 0;
-    }
-
-    room(more)
-    {
-        if (this.length + more <= this.values.length)
-            return;
-        const wider =
-            new this.values.constructor(Math.max(2 * this.values.length, this.length + more));
-        wider.set(this.values.subarray(0, this.length));
-        this.values = wider;
-    }
-
-    push(value)
-    {
-        this.room(1);
-        this.values[this.length++] = value;
     }
 
     // Appends bytes[from, to) and a line feed.
     pushLine(bytes, from, to)
     {
-        this.room(to - from + 1);
+        if (this.length + to - from + 1 > this.values.length)
+            this.values = wider(this.values, this.length, to - from + 1);
         const values = this.values;
         let at = this.length;
         for (let i = from; i < to; ++i)
@@ -97,6 +84,31 @@ class Growing {
     }
 
     get used() { return this.values.subarray(0, this.length); }
+}
+
+// A growing array of numbers (of 2^53 at most), doubling as it fills.
+class GrowingNumbers {
+    constructor(length)
+    {
+        this.values = new Float64Array(length);
+        this.length = 0;
+    }
+
+    push(value)
+    {
+        if (this.length === this.values.length)
+            this.values = wider(this.values, this.length, 1);
+        this.values[this.length++] = value;
+    }
+}
+
+// A copy of values[0, length) in an array of the same kind with room for
+// `more` behind them, at least twice as long.
+function wider(values, length, more)
+{
+    const copy = new values.constructor(Math.max(2 * values.length, length + more));
+    copy.set(values.subarray(0, length));
+    return copy;
 }
 
 // Where `label` stands in bytes[from, to) at the earliest, or -1.
@@ -164,6 +176,38 @@ function numberIn(bytes, from, to)
     return negative ? -size : size;
 }
 
+// The height in the ten columns from `from` on, as "%10.4f" writes one
+// below 100,000 km: blanks, a minus sign, digits, a point and four digits;
+// NaN for any other shape (numberIn reads those).
+function tenColumns(bytes, from)
+{
+    const point = from + 5;
+    let at = from;
+    while (at < point && bytes[at] === 32)
+        ++at;
+    const negative = bytes[at] === 45;  // '-'
+    if (negative)
+        ++at;
+    let whole = 0;
+    for (; at < point; ++at) {
+        const digit = bytes[at] - 48;
+        if (digit < 0 || digit > 9)
+            return NaN;
+        whole = whole * 10 + digit;
+    }
+    if (bytes[point] !== 46)  // '.'
+        return NaN;
+    let fraction = 0;
+    for (at = point + 1; at < point + 5; ++at) {
+        const digit = bytes[at] - 48;
+        if (digit < 0 || digit > 9)
+            return NaN;
+        fraction = fraction * 10 + digit;
+    }
+    const height = whole + fraction / 10000;
+    return negative ? -height : height;
+}
+
 // The number of the "LABEL: N km" line that ends at `end` (its CR), or
 // NaN; `found.start` is set to where the line starts.
 function sizeBefore(bytes, end, label, found)
@@ -197,11 +241,11 @@ function lastAtOrBefore(values, value)
 export class ReportIndex {
     constructor()
     {
-        this.starts = new Growing(Float64Array, 1024);    // each record's first byte in the report
-        this.nameEnds = new Growing(Uint32Array, 1024);   // each record's name's end in `names`
-        this.names = new Growing(Uint8Array, 64 * 1024);  // UTF-8, a line feed behind each
-        this.ids = new Growing(Uint8Array, 8 * 1024);     // likewise
-        this.idEnds = new Growing(Uint32Array, 1024);
+        this.starts = new GrowingNumbers(1024);    // each record's first byte in the report
+        this.nameEnds = new GrowingNumbers(1024);  // each record's name's end in `names`
+        this.names = new GrowingBytes(64 * 1024);  // UTF-8, a line feed behind each
+        this.ids = new GrowingBytes(8 * 1024);     // likewise
+        this.idEnds = new GrowingNumbers(1024);
         this.records = 0;  // records seen, kept or not
         this.classes = new Uint32Array(kOrbitClasses.length);
         this.grid =
@@ -258,9 +302,10 @@ export class ReportIndex {
         let apogee = NaN;
         if (to - from > 50 && bytes[to - 19] === 58 && bytes[to - 18] === 32 &&
             bytes[to - 50] === 58 && bytes[to - 49] === 32 && endsWith(bytes, kBlockEnd, to)) {
-            perigee = numberIn(bytes, to - 17, to - 7);  // "Perigee height: " PPPPP.PPPP " km"
-            apogee = numberIn(bytes, to - 48, to - 38);  // "Apogee height: " AAAAA.AAAA " km\r\n"
-        } else if (endsWith(bytes, kBlockEnd, to)) {
+            perigee = tenColumns(bytes, to - 17);  // "Perigee height: " PPPPP.PPPP " km"
+            apogee = tenColumns(bytes, to - 48);   // "Apogee height: " AAAAA.AAAA " km\r\n"
+        }
+        if ((Number.isNaN(perigee) || Number.isNaN(apogee)) && endsWith(bytes, kBlockEnd, to)) {
             const found = {start: 0};
             perigee = sizeBefore(bytes, to - kBlockEnd.length, kPerigeeLabel, found);
             if (!Number.isNaN(perigee) && found.start - 5 >= from)  // " km\r\n"
