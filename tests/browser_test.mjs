@@ -281,7 +281,7 @@ await step('words: counts, plurals, statuses, progress and copy', () => {
          'Done: 6 records reported, 2,720 bytes, written to the file you chose, cat.rpt; exit status 0, the report is complete.'],
         [words.wordsFor(file, done(0, 6, 2720), false).count, 'All 6 records are shown.'],
         [words.wordsFor(file, done(0, 3340, 1501422), false).count,
-         'The first 200 of 3,340 records are shown; find any other below.'],
+         'The first 200 of 3,340 records are shown; search for any other by its name or catalog id.'],
         [words.wordsFor(file, done(0, 0, 0), false).count, 'The report is empty: cat.tle holds no records.'],
         [words.wordsFor(file, done(0, 1, 68, {done: {kind: 'binary'}}), false).summary,
          `Done: 1 record reported, 68 bytes, offered as cat.rpt; exit status 0, the report is complete. ${kLooksOther}`],

@@ -100,7 +100,7 @@ function pageCopy(name, size, edits)
     cpSync(pageDir, dir, {recursive: true});
     const all = [
         [
-            'run_worker.js', 'const kSliceBytes = 64 * 1024 * 1024;',
+            'run_worker.js', 'const kSliceBytes = 16 * 1024 * 1024;',
             `const kSliceBytes = ${size.slice} * 1024 * 1024;`
         ],
         [

@@ -2,12 +2,12 @@
 // The page's thread: it loads orbsum.wasm once and shows; each run of
 // orbsum goes to a worker of its own (run_worker.js), which reads the input
 // and runs orbsum, and its report to a second one (report_worker.js),
-// which counts and indexes the records and makes the report into Blobs or
-// writes it to the file the user chose, on another processor meanwhile. Here: the inputs (a pick,
-// a drop, a paste, the example, a file the system opens the page with),
-// the progress, Cancel, the result (its heading takes the focus, its
-// summary says everything once), the preview, the chart, the search (the
-// finished run's report worker answers it) and the report offered for
+// which counts and indexes the records and makes the report into Blobs, on
+// another processor meanwhile (a report that goes to a file the user chose
+// is written by the run to a file of the page's own storage, then copied). Here: the inputs (a
+// pick, a drop, a paste, the example, a file the system opens the page with), the progress, Cancel,
+// the result (its heading takes the focus, its summary says everything once), the preview, the
+// chart, the search (the finished run's report worker answers it) and the report offered for
 // download.
 // Nothing is sent anywhere.
 /* global kVersion */  // site.js, made by the build
@@ -112,11 +112,26 @@ async function chooseTarget(source)
     start(source, handle);
 }
 
+// The two workers of a run. A pair is started ahead, once orbsum has
+// loaded and after each run, so that a run need not wait for their
+// scripts to load (tens of milliseconds).
+let spare = null;
+const newPair = () => ({
+    worker: new Worker('run_worker.js', {type: 'module'}),
+    reporter: new Worker('report_worker.js', {type: 'module'}),
+});
+function workers()
+{
+    const pair = spare ?? newPair();
+    spare = null;
+    return pair;
+}
+function startSpare() { spare ??= newPair(); }
+
 function start(source, handle)
 {
     endFinished();
-    const worker = new Worker('run_worker.js', {type: 'module'});
-    const reporter = new Worker('report_worker.js', {type: 'module'});
+    const {worker, reporter} = workers();
     const run = {worker, reporter, source, handle, done: null, report: null};
     current = run;
     const channel = new MessageChannel();
@@ -137,7 +152,8 @@ function start(source, handle)
     };
     worker.onerror = failed;
     reporter.onerror = failed;
-    worker.postMessage({module, file: source.file, port: channel.port2}, [channel.port2]);
+    worker.postMessage({module, file: source.file, port: channel.port2, staged: handle !== null},
+                       [channel.port2]);
 }
 
 // A message of a run's workers: while it runs, and after, for the search.
@@ -173,6 +189,7 @@ function stop()
     current.worker.terminate();
     current.reporter.terminate();
     current = null;
+    startSpare();
     const focused = document.activeElement === $('cancel');
     $('running').hidden = true;
     if (focused)
@@ -270,6 +287,9 @@ function showDone(run)
     showMatches(null);
     $('example-block').open = false;
     $('result').hidden = false;
+    // A failed run's preview opens at the record it stopped in.
+    const stopped = $('report').querySelector('.stopped');
+    $('report').scrollTop = stopped === null ? 0 : stopped.offsetTop - $('report').offsetTop;
     showChart(report.chart, report.records);
     if (!complete && report.records > 0)
         run.worker.postMessage({linesOf: report.records});
@@ -277,6 +297,7 @@ function showDone(run)
     $('result').scrollIntoView({block: 'start'});
     $('title').focus({preventScroll: true});
     ended(complete ? 'done' : 'stopped');
+    startSpare();
 }
 
 function showChart(chart, records)
@@ -450,6 +471,8 @@ function listen()
     });
     // Straight to a file, where the browser can.
     $('to-file-choice').hidden = typeof window.showSaveFilePicker !== 'function';
+    if (!$('to-file-choice').hidden)
+        removeLeftovers().catch(() => {});  // none to remove, or no storage of its own
     // A file picked before this script ran.
     if (picker.files.length > 0)
         take(fileSource(picker.files[0]), true);
@@ -466,6 +489,7 @@ async function load()
         throw new Error(`orbsum.wasm asks for ${missing.join(', ')}, which this page does not ` +
                         'give: the module and the page are of different builds');
     module = compiled;
+    startSpare();
     document.body.dataset.ready = 'yes';
     if (pending !== null) {
         const source = pending;
@@ -473,6 +497,18 @@ async function load()
         take(source, true);
     } else {
         sayReady();
+    }
+}
+
+// Reports on their way to a chosen file that a cancel or a closed page
+// left in the page's own storage; one that a run of another tab still
+// writes cannot be removed and stays.
+async function removeLeftovers()
+{
+    const root = await navigator.storage.getDirectory();
+    for await (const name of root.keys()) {
+        if (name.startsWith('report-'))
+            await root.removeEntry(name).catch(() => {});
     }
 }
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The report of one run, beside the run: run_worker.js hands over each
 // batch of the report as orbsum makes it, and this worker counts and
-// indexes its records (ReportSink, ReportIndex) and makes it into Blobs or
-// writes it to the file the user chose, while the run goes on, on another
-// processor. The page posts {port, handle}: the MessagePort on which the
-// run sends {batch: ArrayBuffer, length} for each batch and then {end},
-// and null or the FileSystemFileHandle of the file to write. The page gets
-// back
+// indexes its records (ReportSink, ReportIndex) and makes it into Blobs,
+// while the run goes on, on another processor; or, when the report goes to
+// a file the user chose, copies it there from the file of the page's own
+// storage that the run wrote (run_worker.js) once the run is done. The page
+// posts {port, handle}: the MessagePort on which the run sends {batch:
+// ArrayBuffer, length} for each batch and then {end, staged}, and null or
+// the FileSystemFileHandle of the file to write. The page gets back
 //     {report: {...ReportSink.finish(), chart}}  once the report is whole
 //         (and, with a file, the file closed)
 //     {writeFailed: message}  when the file could not be written
@@ -14,31 +15,15 @@
 //     {found: {query, total, matches, searched, records}} (ReportIndex.find)
 import {ReportSink} from './report.js';
 
-// The file the user chose, written batch by batch in order. The run cannot
-// wait for a write (orbsum runs without a break), so writes queue here;
-// the first failure is said at once (the page then stops the run) and
-// the writes behind it do not happen.
-function fileWriter(handle)
+// Copies the report from the file of the page's own storage named
+// `staged` to the file of `handle`, emptied first, as a stream (a little
+// at a time), then removes it.
+async function copyReport(staged, handle)
 {
-    // The file is emptied first: it holds the report and nothing else.
-    let written = handle.createWritable({keepExistingData: false});
-    let failed = false;
-    const then = (step) => {
-        written = written.then(async (file) => {
-            await step(file);
-            return file;
-        });
-        written.catch((error) => {
-            if (!failed)
-                self.postMessage({writeFailed: error.message});
-            failed = true;
-        });
-        return written;
-    };
-    return {
-        write: (bytes) => then((file) => file.write(bytes)),
-        close: () => then((file) => file.close()),
-    };
+    const root = await navigator.storage.getDirectory();
+    const from = await (await root.getFileHandle(staged)).getFile();
+    await from.stream().pipeTo(await handle.createWritable({keepExistingData: false}));
+    await root.removeEntry(staged);
 }
 
 let sink = null;
@@ -49,16 +34,23 @@ self.onmessage = ({data}) => {
         return;
     }
     const {port, handle} = data;
-    const file = handle === null ? null : fileWriter(handle);
-    sink = new ReportSink(file);
+    // A report that goes to a file is written by the run: here it is only
+    // counted and indexed.
+    sink = new ReportSink(handle === null ? null : {write: () => {}});
     port.onmessage = async ({data: part}) => {
         if (part.batch !== undefined) {
             sink.write(new Uint8Array(part.batch, 0, part.length));
             return;
         }
         const report = sink.finish();
-        if (file !== null)
-            await file.close();
+        if (handle !== null) {
+            try {
+                await copyReport(part.staged, handle);
+            } catch (error) {
+                self.postMessage({writeFailed: error.message});
+                return;
+            }
+        }
         self.postMessage({report: {...report, chart: sink.index.chart()}});
     };
 };

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // One run of orbsum, in a worker of its own so that the page stays free.
-// The page posts {module, file, port}: the compiled orbsum.wasm, the File
-// to run, and the MessagePort to report_worker.js, which takes the report
-// batch by batch as {batch: ArrayBuffer, length} and then {end}. It gets
-// back
+// The page posts {module, file, port, staged}: the compiled orbsum.wasm,
+// the File to run, the MessagePort to report_worker.js, which takes the
+// report batch by batch as {batch: ArrayBuffer, length} and then {end,
+// staged}, and whether the report goes to a file the user chose. Such a
+// report is written here too, batch by batch, to a file of the page's own
+// storage (the origin private file system), whose writes need no wait:
+// the run goes at the pace of the disk and holds no more than a batch.
+// The report worker copies that file to the chosen one after the run
+// (`staged`: its name). The page gets back
 //     {progress: bytes read, size}   at most every kProgressMs while it runs
 //     {done: {status, stdout, stderr, kind}}
 //         orbsum's exit status and messages (on standard output and error),
@@ -25,7 +30,7 @@ import {run} from './wasi.js';
 // 16 MiB, 1,000,000 records (168 MB in): see the README for the figures of
 // `node --experimental-websocket tests/page_figures.mjs 5 CATALOG
 // build/wasi/web node,floor,page 16,64`.
-const kSliceBytes = 64 * 1024 * 1024;
+const kSliceBytes = 16 * 1024 * 1024;
 const kBatchBytes = 16 * 1024 * 1024;
 const kProgressMs = 100;
 
@@ -62,11 +67,13 @@ class FileInput {
 }
 
 // The report as orbsum writes it, copied into batches of kBatchBytes, each
-// full batch sent on `port` (the buffer itself: a new one takes its place).
+// full batch written to `staging` (null, or a FileSystemSyncAccessHandle)
+// and sent on `port` (the buffer itself: a new one takes its place).
 class BatchSink {
-    constructor(port)
+    constructor(port, staging)
     {
         this.port = port;
+        this.staging = staging;
         this.size = 0;
         this.batch = new Uint8Array(kBatchBytes);
         this.length = 0;
@@ -87,15 +94,17 @@ class BatchSink {
 
     send(more)
     {
+        this.staging?.write(this.batch.subarray(0, this.length), {at: this.size - this.length});
         this.port.postMessage({batch: this.batch.buffer, length: this.length}, [this.batch.buffer]);
         this.batch = more ? new Uint8Array(kBatchBytes) : null;
         this.length = 0;
     }
 
-    end()
+    end(staged)
     {
         this.send(false);
-        this.port.postMessage({end: this.size});
+        this.staging?.close();
+        this.port.postMessage({end: this.size, staged});
     }
 }
 
@@ -142,7 +151,17 @@ class MessageSink {
 
 let input = null;  // the File of the run, for the lines of the record it stopped in
 
-function runOrbsum({module, file, port})
+// A new file of the page's own storage for a report on its way to the
+// user's file: its name and a handle that writes it at once.
+async function stagingFile()
+{
+    const name = `report-${crypto.randomUUID()}.rpt`;
+    const handle =
+        await (await navigator.storage.getDirectory()).getFileHandle(name, {create: true});
+    return {name, access: await handle.createSyncAccessHandle()};
+}
+
+function runOrbsum({module, file, port}, staging)
 {
     input = file;
     let reported = -Infinity;
@@ -154,7 +173,7 @@ function runOrbsum({module, file, port})
         }
     });
     const kind = kindOf(bytesOf(file, 0, kHeadBytes));
-    const report = new BatchSink(port);
+    const report = new BatchSink(port, staging?.access ?? null);
     const stdout = new MessageSink();
     const stderr = new MessageSink();
     const status = run(module, {
@@ -163,17 +182,17 @@ function runOrbsum({module, file, port})
         stdout,
         stderr,
     });
-    report.end();
+    report.end(staging?.name ?? null);
     self.postMessage({done: {status, stdout: stdout.text, stderr: stderr.text, kind}});
 }
 
-self.onmessage = ({data}) => {
+self.onmessage = async ({data}) => {
     if (data.linesOf !== undefined) {
         self.postMessage({stoppedInput: recordLines(input, data.linesOf)});
         return;
     }
     try {
-        runOrbsum(data);
+        runOrbsum(data, data.staged ? await stagingFile() : null);
     } catch (error) {
         self.postMessage({failed: {name: error.name, message: error.message}});
     }

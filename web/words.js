@@ -77,7 +77,7 @@ function countLine(source, report, complete)
     if (complete) {
         if (report.previewRecords < records)
             return `The first ${number.format(report.previewRecords)} of ${all} are shown; ` +
-                   'find any other below.';
+                   'search for any other by its name or catalog id.';
         return records === 1 ? '1 record is shown.' : `All ${all} are shown.`;
     }
     const {first} = report.last;
