@@ -21,6 +21,7 @@
 //     node --experimental-websocket tests/browser_test.mjs PAGE_DIR GOLDEN_DIR EXAMPLES_DIR OUT_DIR
 // PAGE_DIR is the folder the build puts the page in. Chromium is
 // `chromium` on the PATH, or $CHROMIUM.
+import {createHash} from 'node:crypto';
 import {
     cpSync,
     existsSync,
@@ -864,6 +865,29 @@ await step('straight to a file: the report written as it is made, none of it dow
                }
                expectEqual('the name suggested', await page.valueOf('window.suggested'),
                            'zero-mean-motion-second.rpt');
+               // A report of several batches, compared by its SHA-256.
+               const runs = await runsOf(page);
+               await page.pick('#catalog', [large.input]);
+               await page.until("!document.getElementById('to-file-start').hidden", 'its button');
+               await page.valueOf("document.getElementById('choose-target').click()");
+               const shown = await ranAfter(page, runs, `${basename(large.input)} to a file`);
+               const hash = await page.valueOf(`(async () => {
+                   const root = await navigator.storage.getDirectory();
+                   const file = await (await root.getFileHandle('chosen.rpt')).getFile();
+                   const digest = await crypto.subtle.digest('SHA-256', await file.arrayBuffer());
+                   return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+               })()`);
+               expectEqual('large.tle written to a file: its SHA-256', hash,
+                           createHash('sha256').update(large.report).digest('hex'));
+               expectIncludes('large.tle to a file', shown.summary, ['100,003 records reported']);
+               // Nothing is left behind in the page's own storage but the chosen file.
+               const left = await page.valueOf(`(async () => {
+                   const names = [];
+                   for await (const name of (await navigator.storage.getDirectory()).keys())
+                       names.push(name);
+                   return names.join(' ');
+               })()`);
+               expectEqual('the page\'s own storage after the runs', left, 'chosen.rpt');
                await page.close();
                // Where the browser has no such picker, the choice is not offered and
                // the report downloads.

@@ -74,6 +74,7 @@ class BatchSink {
     {
         this.port = port;
         this.staging = staging;
+        this.sent = 0;  // bytes of the batches sent
         this.size = 0;
         this.batch = new Uint8Array(kBatchBytes);
         this.length = 0;
@@ -94,7 +95,8 @@ class BatchSink {
 
     send(more)
     {
-        this.staging?.write(this.batch.subarray(0, this.length), {at: this.size - this.length});
+        this.staging?.write(this.batch.subarray(0, this.length), {at: this.sent});
+        this.sent += this.length;
         this.port.postMessage({batch: this.batch.buffer, length: this.length}, [this.batch.buffer]);
         this.batch = more ? new Uint8Array(kBatchBytes) : null;
         this.length = 0;
