@@ -536,6 +536,10 @@ await step('runs: golden reports shown, summed up once and downloaded; the chart
     const page = await openPage();
     for (const test of [example, mixed, unicode, failed, empty])
         await expectRun(page, test, await pickAndRun(page, test.input), 'picked');
+    // The picked file's name stays with the file input, for eyes and ears.
+    expectEqual('the file input after a pick',
+                await page.valueOf("document.getElementById('catalog').files[0]?.name"),
+                basename(empty.input));
     const missing = server.requests.filter((request) => request.status === 404);
     if (missing.length > 0)
         fail(`files the page asked for and did not find: ${missing.map((r) => r.path).join(' ')}`);
@@ -690,6 +694,11 @@ await step(
         })`))
             };
         };
+        // Too large to copy: the button says why, in sight.
+        const copy = await page.valueOf(
+            "({off: document.getElementById('copy').disabled, note: document.getElementById('copy-note').textContent})");
+        if (!copy.off || !copy.note.startsWith('Copy is off: the report is 45 MB'))
+            fail(`copy of a 45 MB report: ${JSON.stringify(copy)}`);
         const byName = await search('FIND me');
         expectEqual('a search by name', byName.count, '1 record matches “FIND me”.');
         expectEqual('its match', byName.matches.join(' | '),

@@ -19,6 +19,7 @@
 //     to-file   the page writing the report straight to a file (the
 //               file picker stubbed with a file of the page's own storage,
 //               in a profile on disk)
+//     to-file-no-index  the same without its index
 // (default node,floor,page), and SIZES the slice and batch sizes to try,
 // each SLICE/BATCH in MiB or one number for both (default 64): every page
 // and floor is run with each, its kSliceBytes and kBatchBytes set so in a
@@ -27,7 +28,8 @@
 // download ready), with the longest task of the page's thread (long-task
 // entries, 50 ms and up), the renderer's peak resident memory (VmHWM of
 // the busiest renderer process) and the browser's (the most that all its
-// processes held at once, sampled every 50 ms). Every figure is printed
+// processes held at once, their proportional shares added up, sampled
+// every 50 ms), and how long a search by name then takes. Every figure is printed
 // per round, then the medians, each time also as a ratio to the Node
 // runner's and to the floor page's of the same round and size.
 import {spawnSync} from 'node:child_process';
@@ -176,15 +178,19 @@ function floorPage(size, reportBytesPerInputByte)
     return dir;
 }
 
-// Resident memory of a process in MB: its peak and what it holds now.
+// Resident memory of a process in MB: its peak and what it holds now, and
+// its proportional share (Pss: a page shared by n processes counts 1/n in
+// each, so that the processes of one browser add up to what it holds).
 function memoryOf(pid)
 {
     try {
         const status = readFileSync(`/proc/${pid}/status`, 'utf8');
         const kb = (field) => Number(new RegExp(`${field}:\\s+(\\d+)`).exec(status)?.[1] ?? 0);
-        return {peak: kb('VmHWM') / 1024, now: kb('VmRSS') / 1024};
+        const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+        const share = Number(/\nPss:\s+(\d+)/.exec(rollup)?.[1] ?? 0);
+        return {peak: kb('VmHWM') / 1024, now: kb('VmRSS') / 1024, share: share / 1024};
     } catch {
-        return {peak: 0, now: 0};  // it has ended
+        return {peak: 0, now: 0, share: 0};  // it has ended
     }
 }
 
@@ -213,6 +219,24 @@ function processTree(root)
         }
     }
     return [...tree];
+}
+
+// How long the page takes to list the matches of a search (by name, the
+// first search, which makes the lower-case names), in ms; NaN for a page
+// with no search (the floor).
+async function searchTime(page)
+{
+    if (!(await page.valueOf("document.getElementById('find') !== null")))
+        return NaN;
+    const begun = Date.now();
+    await page.valueOf(`(() => {
+        const find = document.getElementById('find');
+        find.value = 'sat 1';
+        find.dispatchEvent(new Event('input'));
+    })()`);
+    await page.until("document.getElementById('found-count').textContent.includes('sat 1')",
+                     'the matches', kTimeoutMs);
+    return Date.now() - begun - 150;  // the page waits 150 ms for more typing
 }
 
 async function pageRun(url, toFile)
@@ -248,7 +272,8 @@ async function pageRun(url, toFile)
             ms: figures.shown - figures.picked,
             longestTask: figures.longestTask,
             peak,
-            browserPeak
+            browserPeak,
+            search: await searchTime(page),
         };
     } finally {
         await browser.close();
@@ -259,7 +284,8 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const said = (row) => `${row.ms.toFixed(0)} ms (${row.toNode.toFixed(2)}x node${
     row.toFloor === undefined ? '' : `, ${row.toFloor.toFixed(2)}x floor`}), longest task ${
     row.longestTask.toFixed(0)} ms, renderer peak ${row.peak.toFixed(0)} MB, browser peak ${
-    row.browserPeak.toFixed(0)} MB`;
+    row.browserPeak.toFixed(
+        0)} MB${Number.isNaN(row.search) ? '' : `, a search ${row.search.toFixed(0)} ms`}`;
 
 const first = nodeRunner();  // also the report's size, for the floor
 console.log(`${catalog}: ${statSync(catalog).size} bytes in, ${first.size} bytes of report`);
@@ -271,6 +297,7 @@ const edits = {
     'no-chart': [['report_index.js', '        this.addSizes(bytes, from, to);\n', '']],
     'to-file': [],
 };
+edits['to-file-no-index'] = edits['no-index'];
 const runs = [];  // {name, size, url}
 const servers = [];
 for (const size of sizes) {
@@ -289,7 +316,7 @@ try {
         console.log(`round ${round}: node ${node.toFixed(0)} ms`);
         const floors = new Map();
         for (const run of runs) {
-            const row = await pageRun(run.url, run.name === 'to-file');
+            const row = await pageRun(run.url, run.name.startsWith('to-file'));
             row.toNode = row.ms / node;
             if (run.name === 'floor')
                 floors.set(run.size, row.ms);
@@ -302,7 +329,7 @@ try {
     console.log(`medians of ${rounds} rounds:`);
     for (const [name, list] of rows) {
         const of = (field) => median(list.map((row) => row[field]));
-        const fields = ['ms', 'toNode', 'longestTask', 'peak', 'browserPeak'];
+        const fields = ['ms', 'toNode', 'longestTask', 'peak', 'browserPeak', 'search'];
         const row = Object.fromEntries(fields.map((field) => [field, of(field)]));
         if (list[0].toFloor !== undefined)
             row.toFloor = of('toFloor');

@@ -4,8 +4,9 @@
 // and catalog id as the report writes them, and, of a whole block, the
 // orbit's class and its place on the perigee-apogee grid. ReportSink hands
 // over each record's block once the next one has begun (or the report has
-// ended). About 40 bytes a record of usual names are kept: a million
-// records, about 40 MB.
+// ended). A record costs three numbers of 8 bytes and its name and id with
+// a line feed each: for names of 24 characters, about 56 bytes, so a
+// million records about 56 MB (the arrays grow by doubling).
 
 const kHeaderBytes = 11;  // "Satellite: "
 const kIdLabel = new TextEncoder().encode('Catalog id ');
@@ -16,8 +17,8 @@ const kPerigeeLabel = new TextEncoder().encode('Perigee height:');
 const kApogeeLabel = new TextEncoder().encode('Apogee height:');
 
 // Names and ids beyond this many bytes are not kept: the search then
-// covers the records before (about 5,000,000 records of usual names).
-const kIndexBytesAtMost = 128 * 1024 * 1024;
+// covers the records before (about 2,000,000 records of usual names).
+const kIndexBytesAtMost = 64 * 1024 * 1024;
 const kMatchesAtMost = 50;  // matches listed; all are counted
 
 // The orbit classes, in the chart's order, each with the test its sizes

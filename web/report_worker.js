@@ -16,13 +16,26 @@
 import {ReportSink} from './report.js';
 
 // Copies the report from the file of the page's own storage named
-// `staged` to the file of `handle`, emptied first, as a stream (a little
-// at a time), then removes it.
+// `staged` to the file of `handle`, emptied first, a piece at a time
+// through one buffer (each write awaited before the buffer is read into
+// again), then removes it.
+const kCopyBytes = 16 * 1024 * 1024;
 async function copyReport(staged, handle)
 {
     const root = await navigator.storage.getDirectory();
-    const from = await (await root.getFileHandle(staged)).getFile();
-    await from.stream().pipeTo(await handle.createWritable({keepExistingData: false}));
+    const from = await (await root.getFileHandle(staged)).createSyncAccessHandle();
+    try {
+        const to = await handle.createWritable({keepExistingData: false});
+        const buffer = new Uint8Array(kCopyBytes);
+        for (let at = 0, size = from.getSize(); at < size;) {
+            const read = from.read(buffer, {at});
+            await to.write(buffer.subarray(0, read));
+            at += read;
+        }
+        await to.close();
+    } finally {
+        from.close();
+    }
     await root.removeEntry(staged);
 }
 

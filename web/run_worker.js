@@ -26,10 +26,13 @@ import {run} from './wasi.js';
 
 // A slice of the File read at once, and a batch of the report handed on
 // at once: each read and each hand-over costs some milliseconds whatever
-// its size, and orbsum's own reads and writes are of 1 MiB. 64 MiB against
-// 16 MiB, 1,000,000 records (168 MB in): see the README for the figures of
+// its size, and orbsum's own reads and writes are of 1 MiB. For 1,000,000
+// records (168 MB in), 16 MiB of each, 64 MiB slices with 16 MiB batches,
+// and 64 MiB of each took the page 1.78, 1.60 and 1.57 s (medians of 5
+// rounds, within the rounds' spread of one another), with a renderer peak
+// of 442, 448 and 598 MB: the smallest hold the least. Measured with
 // `node --experimental-websocket tests/page_figures.mjs 5 CATALOG
-// build/wasi/web node,floor,page 16,64`.
+// build/wasi/web node,floor,page 16,64/16,64`.
 const kSliceBytes = 16 * 1024 * 1024;
 const kBatchBytes = 16 * 1024 * 1024;
 const kProgressMs = 100;
