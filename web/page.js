@@ -135,7 +135,10 @@ function start(source, handle)
     const run = {worker, reporter, source, handle, done: null, report: null};
     current = run;
     const channel = new MessageChannel();
-    reporter.postMessage({port: channel.port1, handle}, [channel.port1]);
+    // Element sets take about 168 bytes a record (three lines of 24, 69
+    // and 69 characters and their line ends).
+    const expected = Math.ceil(source.file.size / 168);
+    reporter.postMessage({port: channel.port1, handle, expected}, [channel.port1]);
     $('result').hidden = true;
     showProgress(0, source.file.size);
     $('running').hidden = false;

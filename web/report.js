@@ -100,8 +100,9 @@ function recordTexts(bytes)
 
 export class ReportSink {
     // `file`: null for Blobs, or where each batch is written, as
-    // write(bytes) (which takes the bytes as they are, in order).
-    constructor(file = null)
+    // write(bytes) (which takes the bytes as they are, in order);
+    // `expected`: about how many records the report will have.
+    constructor(file = null, expected = 0)
     {
         this.file = file;
         this.size = 0;
@@ -119,7 +120,7 @@ export class ReportSink {
         // The last kTailBytes in front of the batch, the line feed in front
         // of the report among them while it is shorter.
         this.before = this.seam;
-        this.index = new ReportIndex();
+        this.index = new ReportIndex(expected);
         this.unindexed = [];  // where the records begin that the index has not taken yet
         this.touched = 0;     // what touch() read, kept so that its reads are not left out
     }

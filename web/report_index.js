@@ -19,7 +19,8 @@ const kApogeeLabel = new TextEncoder().encode('Apogee height:');
 // Names and ids beyond this many bytes are not kept: the search then
 // covers the records before (about 2,000,000 records of usual names).
 const kIndexBytesAtMost = 64 * 1024 * 1024;
-const kMatchesAtMost = 50;  // matches listed; all are counted
+const kUsualNameBytes = 25;  // 24 characters and the line feed
+const kMatchesAtMost = 50;   // matches listed; all are counted
 
 // The orbit classes, in the chart's order, each with the test its sizes
 // pass. Heights are above kEarthRadiusKm, in km.
@@ -240,13 +241,17 @@ function lastAtOrBefore(values, value)
 }
 
 export class ReportIndex {
-    constructor()
+    // `expected`: about how many records the report will have, so that the
+    // arrays are made large enough at once (copying them as they grow
+    // costs the run's last batch some milliseconds), within what is kept.
+    constructor(expected = 0)
     {
-        this.starts = new GrowingNumbers(1024);    // each record's first byte in the report
-        this.nameEnds = new GrowingNumbers(1024);  // each record's name's end in `names`
-        this.names = new GrowingBytes(64 * 1024);  // UTF-8, a line feed behind each
-        this.ids = new GrowingBytes(8 * 1024);     // likewise
-        this.idEnds = new GrowingNumbers(1024);
+        const records = Math.max(1024, Math.min(expected, kIndexBytesAtMost / kUsualNameBytes));
+        this.starts = new GrowingNumbers(records);    // each record's first byte in the report
+        this.nameEnds = new GrowingNumbers(records);  // each record's name's end in `names`
+        this.names = new GrowingBytes(records * kUsualNameBytes);  // UTF-8, a line feed behind each
+        this.ids = new GrowingBytes(records * 6);                  // likewise
+        this.idEnds = new GrowingNumbers(records);
         this.records = 0;  // records seen, kept or not
         this.classes = new Uint32Array(kOrbitClasses.length);
         this.grid =

@@ -5,9 +5,10 @@
 // while the run goes on, on another processor; or, when the report goes to
 // a file the user chose, copies it there from the file of the page's own
 // storage that the run wrote (run_worker.js) once the run is done. The page
-// posts {port, handle}: the MessagePort on which the run sends {batch:
+// posts {port, handle, expected}: the MessagePort on which the run sends {batch:
 // ArrayBuffer, length} for each batch and then {end, staged}, and null or
-// the FileSystemFileHandle of the file to write. The page gets back
+// the FileSystemFileHandle of the file to write, and about how many
+// records the report will have. The page gets back
 //     {report: {...ReportSink.finish(), chart}}  once the report is whole
 //         (and, with a file, the file closed)
 //     {writeFailed: message}  when the file could not be written
@@ -46,10 +47,10 @@ self.onmessage = ({data}) => {
         self.postMessage({found: {query: data.search, ...sink.index.find(data.search)}});
         return;
     }
-    const {port, handle} = data;
+    const {port, handle, expected} = data;
     // A report that goes to a file is written by the run: here it is only
     // counted and indexed.
-    sink = new ReportSink(handle === null ? null : {write: () => {}});
+    sink = new ReportSink(handle === null ? null : {write: () => {}}, expected);
     port.onmessage = async ({data: part}) => {
         if (part.batch !== undefined) {
             sink.write(new Uint8Array(part.batch, 0, part.length));
