@@ -536,6 +536,13 @@ await step('runs: golden reports shown, summed up once and downloaded; the chart
     const page = await openPage();
     for (const test of [example, mixed, unicode, failed, empty])
         await expectRun(page, test, await pickAndRun(page, test.input), 'picked');
+    // The example on the first screen is a golden case, as it stands.
+    const [exampleInput, exampleReport] = await page.valueOf(
+        "[...document.querySelectorAll('#example-block pre')].map((pre) => pre.textContent)");
+    expectEqual('the example element set shown', `${exampleInput}\n`,
+                readFileSync(one.input, 'latin1').replaceAll('\r\n', '\n'));
+    expectEqual('the example report shown', `${exampleReport}\n\n`,
+                one.report.toString('latin1').replaceAll('\r\n', '\n'));
     // The picked file's name stays with the file input, for eyes and ears.
     expectEqual('the file input after a pick',
                 await page.valueOf("document.getElementById('catalog').files[0]?.name"),
