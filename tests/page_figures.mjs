@@ -27,9 +27,10 @@
 // a new Chromium and times from the pick to the result shown (the
 // download ready), with the longest task of the page's thread (long-task
 // entries, 50 ms and up), the renderer's peak resident memory (VmHWM of
-// the busiest renderer process) and the browser's (the most that all its
-// processes held at once, their proportional shares added up, sampled
-// every 50 ms), and how long a search by name then takes. Every figure is printed
+// the busiest renderer process) and the browser's (the most each of its
+// processes held, their proportional shares, sampled every 50 ms and
+// added up: the browser never held more at once), and how long a search
+// by name then takes. Every figure is printed
 // per round, then the medians, each time also as a ratio to the Node
 // runner's and to the floor page's of the same round and size.
 import {spawnSync} from 'node:child_process';
@@ -251,11 +252,13 @@ async function pageRun(url, toFile)
         if (toFile)
             await page.valueOf("document.getElementById('to-file').click()");
         await later(1000);  // the loading's own work done, as before a person's pick
-        let browserPeak = 0;
+        // Each process's most, added up: at no moment did the browser hold
+        // more (a sum taken at each moment misses or doubles processes that
+        // start and end between the readings of one round).
+        const most = new Map();
         const sampler = setInterval(() => {
-            const held =
-                processTree(browser.child.pid).reduce((sum, pid) => sum + memoryOf(pid).now, 0);
-            browserPeak = Math.max(browserPeak, held);
+            for (const pid of processTree(browser.child.pid))
+                most.set(pid, Math.max(most.get(pid) ?? 0, memoryOf(pid).share));
         }, 50);
         await page.pick('#catalog', [catalog]);
         if (toFile) {
@@ -264,6 +267,7 @@ async function pageRun(url, toFile)
         }
         await page.until('window.figures.shown > 0', 'a result', 40 * kTimeoutMs);
         clearInterval(sampler);
+        const browserPeak = [...most.values()].reduce((sum, share) => sum + share, 0);
         const figures = await page.valueOf('window.figures');
         const {processInfo} = await browser.send('SystemInfo.getProcessInfo');
         const renderers = processInfo.filter((process) => process.type === 'renderer');
