@@ -19,6 +19,8 @@ const kTypes = {
     '.js': 'text/javascript',
     '.wasm': 'application/wasm',
     '.svg': 'image/svg+xml',
+    '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
     '.tle': 'text/plain',
 };
 

@@ -22,6 +22,8 @@ const kTypes = {
     js: ['text/javascript', 'application/javascript'],
     wasm: ['application/wasm'],
     svg: ['image/svg+xml'],
+    png: ['image/png'],
+    webmanifest: ['application/manifest+json', 'application/json'],
     tle: ['text/plain', 'application/octet-stream'],
 };
 
@@ -60,8 +62,13 @@ async function storeAll()
     await Promise.all(answers.map(([name, response]) => cache.put(urlOf(name), response)));
 }
 
+// A build that cannot be kept whole is not kept; the pages open are told
+// why (`first`: no build is kept yet, so none works offline).
 self.addEventListener('install', (event) => event.waitUntil(storeAll().catch(async (error) => {
     await caches.delete(kCache);
+    const first = self.registration.active === null;
+    for (const client of await self.clients.matchAll({includeUncontrolled: true}))
+        client.postMessage({notKept: error.message, first});
     throw error;
 })));
 

@@ -1,27 +1,36 @@
 // SPDX-License-Identifier: MIT
-// Where the report goes as orbsum writes it: a sink for wasi.js that
-// copies the bytes into a batch and hands each full batch to a Blob (which
-// keeps a copy of its own, away from this worker's memory): the report is
-// never held here whole, and one Blob of those Blobs is the report. On
-// the way it counts the records, and keeps the first records for the
-// preview and the last bytes for the name of the record a failed run
-// stopped in.
+// What becomes of the report, batch by batch, in report_worker.js: each
+// batch goes to a Blob (which keeps a copy of its own, away from this
+// worker's memory; one Blob of those Blobs is the report) or, when the
+// report goes straight to a file, to the file. The report is never held
+// here whole. On the way the records are counted, each record's block
+// goes to a ReportIndex (for the search and the chart), and the first
+// records are kept for the preview and the last bytes for the records a
+// failed run ended with.
 //
 // Every record's report begins with its header line, "Satellite: " and
 // the name line, at the start of a line: the block before it ends with
 // an empty line. So a header is "Satellite: " at the start of the report
 // or right behind a line feed; nothing else in a report begins a line so.
 
+import {ReportIndex} from './report_index.js';
+
 const kHeader = new TextEncoder().encode('\nSatellite: ');
-// The fewest bytes from one header to the next: the sixteen lines' labels
-// and units, each field at its least width ("%s" none, "%3s" 3, "%12.8lf"
-// 12, ...), the line ends as CR LF and the empty line, and a header with
-// no name and no line end: 11+13+17+16+25+30+31+26+36+32+35+31+25+31+30+33.
-// The search for the next header starts that far behind the last one.
+// The fewest bytes from a header's line feed to the next header's: the
+// sixteen lines' labels and units, each field at its least width ("%s"
+// none, "%3s" 3, "%12.8lf" 12, ...), the line ends as CR LF and the empty
+// line, and the header line as "Satellite: " alone (a name line that
+// begins with a zero byte gives no name and so no line end, and
+// "Catalog id" follows on the same line):
+// 11+13+17+16+25+30+31+26+36+32+35+31+25+31+30+33. The search for the
+// next header starts that far behind the last one.
 const kShortestRecordBytes = 422;
-const kBatchBytes = 16 * 1024 * 1024;  // copied from the module, then to a Blob at once
-const kTailBytes =
-    1024;  // a failed record's lines: its header (at most 80 characters of name) and two short ones
+// The report's last bytes, kept for a failed run's last records: three
+// blocks of at most about 800 bytes each (a name of 80 bytes, every
+// number at its widest).
+const kTailBytes = 4096;
+const kLastRecords = 3;
+const kStepBytes = 256 * 1024;  // well inside a processor's second-level cache
 const kPreviewRecords = 200;
 const kPreviewBytesAtMost = 4 * 1024 * 1024;  // far above 200 records: odd records are cut sooner
 
@@ -43,6 +52,15 @@ function searchHeaders(bytes, from, found)
             --k;
         at = k < 0 ? found(at) : at + kShift[bytes[at + last]];
     }
+}
+
+// Reads one byte of each 64 (a cache line) of `bytes`, in order.
+function touch(bytes)
+{
+    let sum = 0;
+    for (let at = 0; at < bytes.length; at += 64)
+        sum ^= bytes[at];
+    return sum;
 }
 
 function joined(a, b)
@@ -69,17 +87,31 @@ function lastName(end)
     return name.subarray(0, length);
 }
 
+// The texts of the records in `bytes`, each a header and what follows it,
+// decoded as UTF-8; bytes before the first header are left out.
+function recordTexts(bytes)
+{
+    const text = new TextDecoder().decode(bytes);
+    const first = text.startsWith('Satellite: ') ? 0 : text.indexOf('\nSatellite: ') + 1;
+    if (first === 0 && !text.startsWith('Satellite: '))
+        return [];
+    return text.slice(first).split(/(?<=\n)(?=Satellite: )/);
+}
+
 export class ReportSink {
-    constructor()
+    // `file`: null for Blobs, or where each batch is written, as
+    // write(bytes) (which takes the bytes as they are, in order);
+    // `expected`: about how many records the report will have.
+    constructor(file = null, expected = 0)
     {
+        this.file = file;
         this.size = 0;
-        this.parts = [];  // Blobs of kBatchBytes each, in the report's order
-        this.batch = new Uint8Array(kBatchBytes);
-        this.batchLength = 0;
-        this.batchStart = 0;  // where the batch stands in the report
+        this.parts = [];                 // Blobs of a batch each, in the report's order
+        this.batch = new Uint8Array(0);  // the last batch taken
+        this.batchStart = 0;             // where it stands in the report
         this.records = 0;
         this.nextSearch = -1;  // where the next header's line feed may stand at the earliest
-        // The last bytes written, one fewer than a header: at first a line
+        // The last bytes taken, one fewer than a header: at first a line
         // feed in front of the report (at -1), so that its first header is
         // found as every other.
         this.seam = kHeader.subarray(0, 1);
@@ -88,39 +120,77 @@ export class ReportSink {
         // The last kTailBytes in front of the batch, the line feed in front
         // of the report among them while it is shorter.
         this.before = this.seam;
+        this.index = new ReportIndex(expected);
+        this.unindexed = [];  // where the records begin that the index has not taken yet
+        this.touched = 0;     // what touch() read, kept so that its reads are not left out
     }
 
-    // A copy of `bytes` (a view of the module's memory) joins the report.
-    // The records are counted here, while the bytes are in the processor's
-    // cache: a search through the whole batch later waits on memory at
-    // every record (a million records: 240 ms of counting against 120 ms,
-    // in Chromium on the build machine).
+    // The next batch of the report, `bytes`, which the sink may keep: its
+    // records are counted and indexed (each as soon as its block is whole),
+    // then it is handed on. The batch comes from another thread's cache:
+    // it is taken kStepBytes at a time, each step read through once in
+    // order first (which the processor fetches ahead for), so that the
+    // search and the index, which jump from record to record, find it in
+    // the cache.
     write(bytes)
     {
-        this.countRecords(bytes);
-        for (let at = 0; at < bytes.length;) {
-            const taken = Math.min(bytes.length - at, kBatchBytes - this.batchLength);
-            this.batch.set(bytes.subarray(at, at + taken), this.batchLength);
-            this.batchLength += taken;
-            at += taken;
-            if (this.batchLength === kBatchBytes)
-                this.endBatch();
+        if (this.batch.length > 0)
+            this.endBatch();
+        this.batch = bytes;
+        for (let at = 0; at < bytes.length; at += kStepBytes) {
+            const step = bytes.subarray(at, at + kStepBytes);
+            this.touched ^= touch(step);
+            this.countRecords(step);
+            this.size += step.length;
+            this.indexRecords(this.size);
         }
-        this.size += bytes.length;
     }
 
+    // Hands the index each record whose block ends by `end`, and whose next
+    // record has begun (or the report has ended there).
+    indexRecords(end, last = false)
+    {
+        const starts = this.unindexed;
+        let i = 0;
+        for (; i + 1 < starts.length && starts[i + 1] <= end; ++i)
+            this.indexRecord(starts[i], starts[i + 1]);
+        if (last && i < starts.length)
+            this.indexRecord(starts[i++], end);
+        if (i > 0)
+            this.unindexed = starts.slice(i);
+    }
+
+    // The record at report[start, end) to the index: from the batch, or
+    // from the tail of the last batch and this one when it began there.
+    indexRecord(start, end)
+    {
+        const from = start - this.batchStart;
+        if (from >= 0) {
+            this.index.add(this.batch, from, end - this.batchStart, start);
+            return;
+        }
+        const block = joined(this.before.subarray(this.before.length + from),
+                             this.batch.subarray(0, end - this.batchStart));
+        this.index.add(block, 0, block.length, start);
+    }
+
+    // The batch handed on, its first records kept for the preview and its
+    // last bytes for what follows.
     endBatch()
     {
-        const bytes = this.batch.subarray(0, this.batchLength);
+        const bytes = this.batch;
         // The preview lies in the first batch: 200 records are far less.
         if (this.preview === null)
             this.preview =
                 bytes.slice(0, this.previewEnd < 0 ? kPreviewBytesAtMost : this.previewEnd);
-        this.parts.push(new Blob([bytes]));  // a copy: the batch is free again at once
         this.before =
             (bytes.length >= kTailBytes ? bytes : joined(this.before, bytes)).slice(-kTailBytes);
         this.batchStart += bytes.length;
-        this.batchLength = 0;
+        this.batch = new Uint8Array(0);
+        if (this.file === null)
+            this.parts.push(new Blob([bytes]));
+        else
+            this.file.write(bytes);
     }
 
     // Counts the headers whose "Satellite: " begins in `bytes`, the one
@@ -131,6 +201,7 @@ export class ReportSink {
         const counted = (at) => {
             if (++this.records === kPreviewRecords + 1)
                 this.previewEnd = at + 1;
+            this.unindexed.push(at + 1);
             this.nextSearch = at + kShortestRecordBytes;
         };
         // The seam and the start of `bytes`: a header found there begins
@@ -151,22 +222,26 @@ export class ReportSink {
             (bytes.length >= kHeader.length - 1 ? bytes : around).slice(-(kHeader.length - 1));
     }
 
-    // The whole report, with what the page shows of it: how many records
-    // it has, the first ones as texts, and the name line of the last one
-    // begun (a failed run stopped in it), decoded as UTF-8.
+    // The end of the report: the last record indexed, the last batch
+    // handed on. Returns what the page shows of it: how many records it
+    // has, the first ones as texts, the last ones (a failed run's) with the
+    // number of the first of them and the name of the last, and, where the
+    // report went to Blobs, the whole report as one Blob.
     finish()
     {
+        this.indexRecords(this.size, true);
         this.endBatch();
-        const decoder = new TextDecoder();
+        const last = recordTexts(this.before).slice(-kLastRecords);
         const name = lastName(this.before);
         return {
-            blob: new Blob(this.parts, {type: 'application/octet-stream'}),
+            blob: this.file === null ? new Blob(this.parts, {type: 'application/octet-stream'})
+                                     : null,
             size: this.size,
             records: this.records,
-            // A text per record: each a header and what follows it.
-            preview: decoder.decode(this.preview).split(/(?<=\n)(?=Satellite: )/),
+            preview: recordTexts(this.preview),
             previewRecords: Math.min(this.records, kPreviewRecords),
-            lastName: name === null ? null : decoder.decode(name),
+            last: {texts: last, first: this.records - last.length + 1},
+            lastName: name === null ? null : new TextDecoder().decode(name),
         };
     }
 }

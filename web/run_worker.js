@@ -1,19 +1,40 @@
 // SPDX-License-Identifier: MIT
 // One run of orbsum, in a worker of its own so that the page stays free.
-// The page posts {module, file} (the compiled orbsum.wasm and the picked
-// File) and gets back
+// The page posts {module, file, port, staged}: the compiled orbsum.wasm,
+// the File to run, the MessagePort to report_worker.js, which takes the
+// report batch by batch as {batch: ArrayBuffer, length} and then {end,
+// staged}, and whether the report goes to a file the user chose. Such a
+// report is written here too, batch by batch, to a file of the page's own
+// storage (the origin private file system), whose writes need no wait:
+// the run goes at the pace of the disk and holds no more than a batch.
+// The report worker copies that file to the chosen one after the run
+// (`staged`: its name). The page gets back
 //     {progress: bytes read, size}   at most every kProgressMs while it runs
-//     {done: {status, message, report}}, report as ReportSink.finish() gives it
+//     {done: {status, stdout, stderr, kind}}
+//         orbsum's exit status and messages (on standard output and error),
+//         and what the input looks like (kindOf)
 //     {failed: {name, message}}      when the file could not be read
+// and, once the run is done, answers {linesOf: record} with
+//     {stoppedInput: {first, lines}}: the input lines of that record (from
+//         1), as texts, `first` the number of the first of them
 // The input is read a slice at a time as orbsum asks for bytes, and the
-// report goes to a ReportSink: neither is ever held whole. The page ends
-// the worker when the run is over or cancelled.
-import {ReportSink} from './report.js';
+// report goes on batch by batch: neither is ever held whole here. The page
+// ends the worker when it needs it no more.
+import {kHeadBytes, kindOf} from './input_check.js';
+import {linesOf, lineStart} from './input_lines.js';
 import {run} from './wasi.js';
 
-// A slice of the File read at once: each read costs some milliseconds
-// whatever its size, and orbsum's own reads are much smaller.
+// A slice of the File read at once, and a batch of the report handed on
+// at once: each read and each hand-over costs some milliseconds whatever
+// its size, and orbsum's own reads and writes are of 1 MiB. For 1,000,000
+// records (168 MB in), 16 MiB of each, 64 MiB slices with 16 MiB batches,
+// and 64 MiB of each took the page 1.78, 1.60 and 1.57 s (medians of 5
+// rounds, within the rounds' spread of one another), with a renderer peak
+// of 442, 448 and 598 MB: the smallest hold the least. Measured with
+// `node --experimental-websocket tests/page_figures.mjs 5 CATALOG
+// build/wasi/web node,floor,page 16,64/16,64`.
 const kSliceBytes = 16 * 1024 * 1024;
+const kBatchBytes = 16 * 1024 * 1024;
 const kProgressMs = 100;
 
 // The picked File, read a slice at a time with FileReaderSync. A File
@@ -48,6 +69,75 @@ class FileInput {
     }
 }
 
+// The report as orbsum writes it, copied into batches of kBatchBytes, each
+// full batch written to `staging` (null, or a FileSystemSyncAccessHandle)
+// and sent on `port` (the buffer itself: a new one takes its place).
+class BatchSink {
+    constructor(port, staging)
+    {
+        this.port = port;
+        this.staging = staging;
+        this.sent = 0;  // bytes of the batches sent
+        this.size = 0;
+        this.batch = new Uint8Array(kBatchBytes);
+        this.length = 0;
+    }
+
+    write(bytes)
+    {
+        for (let at = 0; at < bytes.length;) {
+            const taken = Math.min(bytes.length - at, kBatchBytes - this.length);
+            this.batch.set(bytes.subarray(at, at + taken), this.length);
+            this.length += taken;
+            at += taken;
+            if (this.length === kBatchBytes)
+                this.send(true);
+        }
+        this.size += bytes.length;
+    }
+
+    send(more)
+    {
+        this.staging?.write(this.batch.subarray(0, this.length), {at: this.sent});
+        this.sent += this.length;
+        this.port.postMessage({batch: this.batch.buffer, length: this.length}, [this.batch.buffer]);
+        this.batch = more ? new Uint8Array(kBatchBytes) : null;
+        this.length = 0;
+    }
+
+    end(staged)
+    {
+        this.send(false);
+        this.staging?.close();
+        this.port.postMessage({end: this.size, staged});
+    }
+}
+
+// Bytes [position, position + length) of `file`, fewer at its end.
+function bytesOf(file, position, length)
+{
+    const end = Math.min(file.size, position + length);
+    return new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(position, end)));
+}
+
+// The input lines of record `record` (from 1), as texts without their line
+// ends, and the number of the first of them.
+function recordLines(file, record)
+{
+    const first = 3 * (record - 1);
+    const start =
+        lineStart((position, length) => bytesOf(file, position, length), first, kSliceBytes);
+    if (start < 0)
+        return {first: first + 1, lines: []};
+    // Three lines of at most 80 characters, and the CRs among them.
+    const decoder = new TextDecoder();
+    const lines = linesOf(bytesOf(file, start, 4096), 3);
+    return {
+        first: first + 1,
+        lines: lines.map((line) => decoder.decode(line).replace(/\n$/, '')),
+    };
+}
+
 // Standard output and error: orbsum's few messages.
 class MessageSink {
     constructor()
@@ -64,25 +154,50 @@ class MessageSink {
     }
 }
 
-self.onmessage = ({data: {module, file}}) => {
+let input = null;  // the File of the run, for the lines of the record it stopped in
+
+// A new file of the page's own storage for a report on its way to the
+// user's file: its name and a handle that writes it at once.
+async function stagingFile()
+{
+    const name = `report-${crypto.randomUUID()}.rpt`;
+    const handle =
+        await (await navigator.storage.getDirectory()).getFileHandle(name, {create: true});
+    return {name, access: await handle.createSyncAccessHandle()};
+}
+
+function runOrbsum({module, file, port}, staging)
+{
+    input = file;
     let reported = -Infinity;
-    const input = new FileInput(file, (read) => {
+    const fileInput = new FileInput(file, (read) => {
         const now = performance.now();
         if (now - reported >= kProgressMs) {
             reported = now;
             self.postMessage({progress: read, size: file.size});
         }
     });
-    const report = new ReportSink();
-    const messages = new MessageSink();
+    const kind = kindOf(bytesOf(file, 0, kHeadBytes));
+    const report = new BatchSink(port, staging?.access ?? null);
+    const stdout = new MessageSink();
+    const stderr = new MessageSink();
+    const status = run(module, {
+        args: ['orbsum', '/input.tle', '/report.rpt'],
+        files: new Map([['/input.tle', fileInput], ['/report.rpt', report]]),
+        stdout,
+        stderr,
+    });
+    report.end(staging?.name ?? null);
+    self.postMessage({done: {status, stdout: stdout.text, stderr: stderr.text, kind}});
+}
+
+self.onmessage = async ({data}) => {
+    if (data.linesOf !== undefined) {
+        self.postMessage({stoppedInput: recordLines(input, data.linesOf)});
+        return;
+    }
     try {
-        const status = run(module, {
-            args: ['orbsum', '/input.tle', '/report.rpt'],
-            files: new Map([['/input.tle', input], ['/report.rpt', report]]),
-            stdout: messages,
-            stderr: messages,
-        });
-        self.postMessage({done: {status, message: messages.text, report: report.finish()}});
+        runOrbsum(data, data.staged ? await stagingFile() : null);
     } catch (error) {
         self.postMessage({failed: {name: error.name, message: error.message}});
     }

@@ -40,8 +40,24 @@ const kEmptyInput = {
     read: () => 0,
 };
 
+const kWasi = 'wasi_snapshot_preview1';
+
+// The imports `module` asks for that this layer does not give, as
+// "module.name" texts; none for orbsum.wasm of this build. A module that
+// asks for one more would fail inside new WebAssembly.Instance, with a
+// message that names no import.
+export function missingImports(module)
+{
+    const given = wasiFor({args: [], files: new Map(), stdout: null, stderr: null}).imports;
+    return WebAssembly.Module.imports(module)
+        .filter(({module: from, name, kind}) =>
+                    !(from === kWasi && kind === 'function' && Object.hasOwn(given, name)))
+        .map(({module: from, name}) => `${from}.${name}`);
+}
+
 // Runs `module` (a compiled WebAssembly.Module) with `args` (args[0] its
-// name) and returns its exit status. `files` maps absolute names
+// name) and returns its exit status; throws, naming them, when the module
+// asks for imports this layer does not give. `files` maps absolute names
 // ("/input.tle") to what stands behind them: a file to read,
 // {size, read(position, into)}, which copies the bytes from `position` on
 // into the Uint8Array `into` and returns how many it copied (fewer at the
@@ -50,7 +66,28 @@ const kEmptyInput = {
 // truncation must still be empty: a sink is written once, front to back.
 // What a file or a sink throws (a File that can no longer be read) ends
 // the run and comes out of run() as it was thrown.
-export function run(module, {args, files, stdout, stderr})
+export function run(module, options)
+{
+    const missing = missingImports(module);
+    if (missing.length > 0)
+        throw new Error(
+            `orbsum.wasm asks for ${missing.join(', ')}, which this page does not give`);
+    const wasi = wasiFor(options);
+    const instance = new WebAssembly.Instance(module, {[kWasi]: wasi.imports});
+    wasi.attach(instance.exports.memory);
+    try {
+        instance.exports._start();
+    } catch (thrown) {
+        if (!(thrown instanceof Exit))
+            throw thrown;
+        return thrown.status;
+    }
+    return 0;
+}
+
+// The WASI imports for one run, over `files` and the standard streams,
+// and `attach(memory)`, which gives them the instance's memory.
+function wasiFor({args, files, stdout, stderr})
 {
     const inodes = new Map([...files.keys()].map((name, i) => [name, i + 2]));  // the root is 1
 
@@ -239,14 +276,5 @@ export function run(module, {args, files, stdout, stderr})
         proc_exit(status) { throw new Exit(status); },
     };
 
-    const instance = new WebAssembly.Instance(module, {wasi_snapshot_preview1: imports});
-    memory = instance.exports.memory;
-    try {
-        instance.exports._start();
-    } catch (thrown) {
-        if (!(thrown instanceof Exit))
-            throw thrown;
-        return thrown.status;
-    }
-    return 0;
+    return {imports, attach: (instanceMemory) => { memory = instanceMemory; }};
 }
