@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "omm_input.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char kCtrlZ = '\x1a';
+
+OmmFailure ommFailure = nullptr;
+
+// The bytes shown from `at` on, `count` of them, up to the first Ctrl-Z.
+void show(OmmInput& input, const char* at, std::size_t count)
+{
+    input.shown = input.next = at;
+    const void* const ctrlZ = std::memchr(at, kCtrlZ, count);
+    input.end = ctrlZ != nullptr ? static_cast<const char*>(ctrlZ) : at + count;
+    input.textEnded = ctrlZ != nullptr || count == 0;
+}
+
+// The message under way, bounded: a place, a field, a value of at most 64
+// bytes (four each as \xHH) and the words of what is wrong.
+struct Message {
+    char text[512];
+    std::size_t length;
+};
+
+void add(Message& message, const char* text, std::size_t length)
+{
+    const std::size_t room = sizeof message.text - 1 - message.length;
+    length = length < room ? length : room;
+    std::memcpy(message.text + message.length, text, length);
+    message.length += length;
+}
+
+void add(Message& message, const char* text) { add(message, text, std::strlen(text)); }
+
+void addNumber(Message& message, std::size_t number)
+{
+    char digits[24];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    add(message, digits, static_cast<std::size_t>(end - digits));
+}
+
+// "OMM error: record R (line L): "
+Message placed(const OmmInput& input, std::size_t line)
+{
+    Message message{};
+    add(message, "OMM error: record ");
+    addNumber(message, input.record);
+    add(message, " (line ");
+    addNumber(message, line);
+    add(message, "): ");
+    return message;
+}
+
+// A value in quotes, as the message can show it: at most 64 bytes, cut in
+// front of a character's continuation bytes, with "..." where it goes on;
+// a control byte (a line end too) as \xHH, so the message stays one line.
+void addValue(Message& message, const char* value, std::size_t length)
+{
+    constexpr std::size_t kMostShown = 64;
+    std::size_t shown = length;
+    if (shown > kMostShown) {
+        shown = kMostShown;
+        while (shown > 0 && (static_cast<unsigned char>(value[shown]) & 0xC0) == 0x80)
+            --shown;  // not inside a character's bytes
+    }
+    add(message, "\"");
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c == 0x7F) {
+            const char hex[] = {'\\', 'x', "0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+            add(message, hex, sizeof hex);
+        } else {
+            add(message, value + i, 1);
+        }
+    }
+    add(message, shown < length ? "...\" " : "\" ");
+}
+
+[[noreturn]] void fail(Message& message)
+{
+    message.text[message.length] = '\0';
+    if (ommFailure != nullptr)
+        ommFailure(message.text);
+    std::abort();  // none installed, or one that returned: a programming error
+}
+
+}  // namespace
+
+void startOmmInput(OmmInput& input, InputFile& file)
+{
+    input = OmmInput{};
+    input.file = &file;
+    const char* at = nullptr;
+    const std::size_t count = bytesAhead(file, kMostAhead, at);
+    show(input, at, count);
+}
+
+bool showMore(OmmInput& input, std::size_t wanted)
+{
+    if (input.textEnded)
+        return input.next < input.end;
+    takeBytes(*input.file, static_cast<std::size_t>(input.next - input.shown));
+    const char* at = nullptr;
+    const std::size_t count = bytesAhead(*input.file, wanted, at);
+    show(input, at, count);
+    return input.next < input.end;
+}
+
+void passDocumentStart(OmmInput& input)
+{
+    if (showMore(input, 3) && bytesShown(input) >= 3 && std::memcmp(input.next, "\xEF\xBB\xBF", 3) == 0)
+        pass(input, 3);
+    for (int c = peekByte(input); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = peekByte(input)) {
+        if (c == '\n')
+            passLineFeed(input);
+        else
+            pass(input, 1);
+    }
+}
+
+void setOmmFailure(OmmFailure failure) { ommFailure = failure; }
+
+void failOmm(const OmmInput& input, std::size_t line, const char* what)
+{
+    Message message = placed(input, line);
+    add(message, what);
+    fail(message);
+}
+
+void failOmmField(const OmmInput& input, std::size_t line, const char* field, const char* value,
+                  std::size_t length, const char* what)
+{
+    Message message = placed(input, line);
+    add(message, field);
+    add(message, ": ");
+    if (value != nullptr)
+        addValue(message, value, length);
+    add(message, what);
+    fail(message);
+}
