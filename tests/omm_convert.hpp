@@ -438,7 +438,7 @@ inline std::string recordText(Form form, Style style, const Record& record, std:
         for (const Field& field : fields) {
             if (field.value.empty() && field.number && !publisher)
                 continue;  // left out
-            out += out.size() > 2 ? (publisher ? "," : ", ") : "";
+            out += out.back() != '{' ? (publisher ? "," : ", ") : "";
             out += "\"" + std::string(field.name) + "\":" + (publisher ? "" : " ");
             if (field.value.empty() && (publisher || field.number))
                 out += "null";

@@ -123,6 +123,35 @@ void passDocumentStart(OmmInput& input)
     }
 }
 
+std::size_t utf8Length(const char* at, std::size_t count)
+{
+    const auto* c = reinterpret_cast<const unsigned char*>(at);
+    // The range the second byte may take after each first byte; the
+    // bytes behind it take 0x80 to 0xBF.
+    std::size_t length = 0;
+    unsigned lowest = 0x80;
+    unsigned highest = 0xBF;
+    if (c[0] >= 0xC2 && c[0] <= 0xDF) {
+        length = 2;
+    } else if (c[0] >= 0xE0 && c[0] <= 0xEF) {
+        length = 3;
+        lowest = c[0] == 0xE0 ? 0xA0 : 0x80;   // no longer form than needed
+        highest = c[0] == 0xED ? 0x9F : 0xBF;  // no surrogate
+    } else if (c[0] >= 0xF0 && c[0] <= 0xF4) {
+        length = 4;
+        lowest = c[0] == 0xF0 ? 0x90 : 0x80;
+        highest = c[0] == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (count < length || c[1] < lowest || c[1] > highest)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (c[i] < 0x80 || c[i] > 0xBF)
+            return 0;
+    return length;
+}
+
 void setOmmFailure(OmmFailure failure) { ommFailure = failure; }
 
 void failOmm(const OmmInput& input, std::size_t line, const char* what)

@@ -60,6 +60,12 @@ inline void passLineFeed(OmmInput& input)
 // byte-order mark, then blank space (blanks, tabs, CRs, line feeds).
 void passDocumentStart(OmmInput& input);
 
+// The length of the UTF-8 character whose bytes start at `at`, of which
+// `count` are there to see: 2 to 4 for one written as UTF-8 must be
+// (no longer form than needed, no surrogate, nothing past U+10FFFF), 0 for
+// bytes that are none. The first byte is 0x80 or more.
+std::size_t utf8Length(const char* at, std::size_t count);
+
 // What an OMM error does with its message: the run driver installs the end
 // of the run, a harness that runs the readers in process its own. It must
 // not return; with none installed the process aborts.

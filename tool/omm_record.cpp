@@ -8,6 +8,7 @@
 #include "omm_date.hpp"
 #include "omm_fields.hpp"
 #include "omm_input.hpp"
+#include "omm_json.hpp"
 #include "omm_number.hpp"
 #include "power.hpp"
 
@@ -214,6 +215,12 @@ void reportOmm(InputFile& file, OutputFile& output, InputForm form, const Conver
         static CsvReading csv;
         startCsv(input, csv);
         reportEvery(input, csv, output, fields, readCsvRecord, ways);
+        break;
+    }
+    case InputForm::kJson: {
+        static JsonReading json;
+        startJson(input, json);
+        reportEvery(input, json, output, fields, readJsonRecord, ways);
         break;
     }
     default:
