@@ -102,7 +102,7 @@ void startOmmInput(OmmInput& input, InputFile& file)
 
 bool showMore(OmmInput& input, std::size_t wanted)
 {
-    if (input.textEnded)
+    if (input.textEnded || bytesShown(input) >= wanted)
         return input.next < input.end;
     takeBytes(*input.file, static_cast<std::size_t>(input.next - input.shown));
     const char* at = nullptr;

@@ -10,6 +10,7 @@
 #include "omm_input.hpp"
 #include "omm_json.hpp"
 #include "omm_number.hpp"
+#include "omm_xml.hpp"
 #include "power.hpp"
 
 #include <cstring>
@@ -221,6 +222,12 @@ void reportOmm(InputFile& file, OutputFile& output, InputForm form, const Conver
         static JsonReading json;
         startJson(input, json);
         reportEvery(input, json, output, fields, readJsonRecord, ways);
+        break;
+    }
+    case InputForm::kXml: {
+        static XmlReading xml;
+        startXml(input, xml);
+        reportEvery(input, xml, output, fields, readXmlRecord, ways);
         break;
     }
     default:

@@ -1,0 +1,666 @@
+// SPDX-License-Identifier: MIT
+#include "omm_xml.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// ------------------------------------------------------------ characters
+
+bool isXmlSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// An error at the next byte; where the text has ended there, that is what
+// is wrong, and the innermost open element says where.
+[[noreturn]] void failXml(OmmInput& input, const XmlReading& xml, const char* what);
+
+// Whether a code point of two or more UTF-8 bytes may start a name, or
+// stand in one behind its start.
+bool isNameStart(long point)
+{
+    return (point >= 0xC0 && point <= 0xD6) || (point >= 0xD8 && point <= 0xF6) ||
+           (point >= 0xF8 && point <= 0x2FF) || (point >= 0x370 && point <= 0x37D) ||
+           (point >= 0x37F && point <= 0x1FFF) || (point >= 0x200C && point <= 0x200D) ||
+           (point >= 0x2070 && point <= 0x218F) || (point >= 0x2C00 && point <= 0x2FEF) ||
+           (point >= 0x3001 && point <= 0xD7FF) || (point >= 0xF900 && point <= 0xFDCF) ||
+           (point >= 0xFDF0 && point <= 0xFFFD) || (point >= 0x10000 && point <= 0xEFFFF);
+}
+
+bool isNamePart(long point)
+{
+    return isNameStart(point) || point == 0xB7 || (point >= 0x300 && point <= 0x36F) ||
+           (point >= 0x203F && point <= 0x2040);
+}
+
+bool isAsciiNameStart(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+}
+
+bool isAsciiNamePart(int c) { return isAsciiNameStart(c) || isDigit(c) || c == '-' || c == '.'; }
+
+// The code point of the UTF-8 character of `length` bytes at `at`.
+long codePoint(const char* at, std::size_t length)
+{
+    const auto* c = reinterpret_cast<const unsigned char*>(at);
+    long point = c[0] & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        point = point << 6 | (c[i] & 0x3F);
+    return point;
+}
+
+// The length of the character of two or more bytes at the next byte,
+// which must be UTF-8 and one of XML's characters (no U+FFFE, U+FFFF).
+std::size_t wideCharacter(OmmInput& input, const XmlReading& xml)
+{
+    (void)showMore(input, 4);
+    const std::size_t length = utf8Length(input.next, bytesShown(input));
+    if (length == 0)
+        failXml(input, xml, "bytes that are not UTF-8");
+    const long point = codePoint(input.next, length);
+    if (point == 0xFFFE || point == 0xFFFF)
+        failXml(input, xml, "a character that XML does not allow");
+    return length;
+}
+
+// The UTF-8 bytes of a code point.
+std::size_t utf8Of(long point, char* out)
+{
+    const auto byte = [](long bits) { return static_cast<char>(bits); };
+    if (point < 0x80) {
+        out[0] = byte(point);
+        return 1;
+    }
+    if (point < 0x800) {
+        out[0] = byte(0xC0 | (point >> 6));
+        out[1] = byte(0x80 | (point & 0x3F));
+        return 2;
+    }
+    if (point < 0x10000) {
+        out[0] = byte(0xE0 | (point >> 12));
+        out[1] = byte(0x80 | ((point >> 6) & 0x3F));
+        out[2] = byte(0x80 | (point & 0x3F));
+        return 3;
+    }
+    out[0] = byte(0xF0 | (point >> 18));
+    out[1] = byte(0x80 | ((point >> 12) & 0x3F));
+    out[2] = byte(0x80 | ((point >> 6) & 0x3F));
+    out[3] = byte(0x80 | (point & 0x3F));
+    return 4;
+}
+
+// Whether the shown bytes from the next one on begin with `text`.
+bool comesNext(OmmInput& input, const char* text)
+{
+    const std::size_t length = std::strlen(text);
+    if (bytesShown(input) < length)
+        (void)showMore(input, length);
+    return bytesShown(input) >= length && std::memcmp(input.next, text, length) == 0;
+}
+
+// Passes blank space; whether there was any.
+bool passSpace(OmmInput& input)
+{
+    bool any = false;
+    for (int c = peekByte(input); isXmlSpace(c); c = peekByte(input)) {
+        if (c == '\n')
+            passLineFeed(input);
+        else
+            pass(input, 1);
+        any = true;
+    }
+    return any;
+}
+
+// ------------------------------------------------------------ messages
+
+// The name of the innermost open element.
+const char* openName(const XmlReading& xml, std::size_t& length)
+{
+    const std::size_t start = xml.nameStart[static_cast<std::size_t>(xml.depth - 1)];
+    length = xml.nameStart[static_cast<std::size_t>(xml.depth)] - start;
+    return xml.names.data() + start;
+}
+
+// `first`, the name (at most 64 bytes of it), `second`.
+[[noreturn]] void failNamed(OmmInput& input, const char* first, const char* name,
+                            std::size_t length, const char* second)
+{
+    char message[256];
+    std::size_t at = std::strlen(first);
+    std::memcpy(message, first, at);
+    length = length < 64 ? length : 64;
+    std::memcpy(message + at, name, length);
+    at += length;
+    std::memcpy(message + at, second, std::strlen(second) + 1);
+    failOmm(input, input.line, message);
+}
+
+void failXml(OmmInput& input, const XmlReading& xml, const char* what)
+{
+    if (peekByte(input) != -1)
+        failOmm(input, input.line, what);
+    if (xml.depth == 0)
+        failOmm(input, input.line, "the text ends inside the document");
+    std::size_t length = 0;
+    const char* const name = openName(xml, length);
+    failNamed(input, "the text ends before the end tag of <", name, length, ">");
+}
+
+// ------------------------------------------------------------ names
+
+// Appends a name from the next byte on to `to` (at most kMostNameLength
+// bytes); its length.
+std::size_t readName(OmmInput& input, const XmlReading& xml, char* to)
+{
+    std::size_t length = 0;
+    for (;;) {
+        const int c = peekByte(input);
+        std::size_t count = 1;
+        if (c >= 0x80) {
+            count = wideCharacter(input, xml);
+            const long point = codePoint(input.next, count);
+            if (!(length == 0 ? isNameStart(point) : isNamePart(point)))
+                break;
+        } else if (c < 0 || !(length == 0 ? isAsciiNameStart(c) : isAsciiNamePart(c))) {
+            break;
+        }
+        if (length + count > kMostNameLength)
+            failOmm(input, input.line, "a name longer than 4096 bytes");
+        std::memcpy(to + length, input.next, count);
+        length += count;
+        pass(input, count);
+    }
+    if (length == 0)
+        failXml(input, xml, "expected a name");
+    return length;
+}
+
+// The local name: behind the last colon.
+void localName(const char*& name, std::size_t& length)
+{
+    for (std::size_t i = length; i > 0; --i) {
+        if (name[i - 1] == ':') {
+            name += i;
+            length -= i;
+            return;
+        }
+    }
+}
+
+bool isNamed(const char* name, std::size_t length, const char* wanted)
+{
+    return length == std::strlen(wanted) && std::memcmp(name, wanted, length) == 0;
+}
+
+// ------------------------------------------------------------ text
+
+// A reference, from its '&' on: its character's bytes into `out`; how many.
+std::size_t readReference(OmmInput& input, const XmlReading& xml, char* out)
+{
+    (void)showMore(input, 16);
+    const char* const at = input.next;
+    const std::size_t shown = bytesShown(input);
+    if (shown >= 2 && at[1] == '#') {
+        const bool hex = shown >= 3 && at[2] == 'x';
+        std::size_t i = hex ? 3 : 2;
+        long point = 0;
+        const std::size_t first = i;
+        for (; i < shown; ++i) {
+            const char c = at[i];
+            const int digit = isDigit(c)                    ? c - '0'
+                              : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                            : -1;
+            if (digit < 0)
+                break;
+            point = point > 0x10FFFF ? point : point * (hex ? 16 : 10) + digit;  // stays too large
+        }
+        if (i == first || i == shown || at[i] != ';')
+            failXml(input, xml, "a character reference that is not &#digits; or &#xdigits;");
+        const bool isXmlChar = point == 0x9 || point == 0xA || point == 0xD ||
+                               (point >= 0x20 && point <= 0xD7FF) ||
+                               (point >= 0xE000 && point <= 0xFFFD) ||
+                               (point >= 0x10000 && point <= 0x10FFFF);
+        if (!isXmlChar)
+            failXml(input, xml, "a character reference to a character that XML does not allow");
+        pass(input, i + 1);
+        return utf8Of(point, out);
+    }
+    struct Entity {
+        const char* reference;
+        char character;
+    };
+    constexpr Entity kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
+    for (const Entity& entity : kEntities) {
+        const std::size_t length = std::strlen(entity.reference);
+        if (shown >= length && std::memcmp(at, entity.reference, length) == 0) {
+            pass(input, length);
+            out[0] = entity.character;
+            return 1;
+        }
+    }
+    failXml(input, xml, "an entity that is none of XML's five (&lt; &gt; &amp; &apos; &quot;)");
+}
+
+void keep(const OmmInput& input, XmlReading& xml, const char* bytes, std::size_t count)
+{
+    if (xml.value != nullptr)
+        addToValue(input, *xml.value, xml.field, bytes, count);
+}
+
+// Whether a byte stands for itself in text: printable ASCII but for the
+// bytes that begin markup, a reference or a CDATA section's end, and tabs.
+bool isPlainText(char c)
+{
+    return (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != ']') || c == '\t';
+}
+
+// Text up to the next '<' or the text's end: into the open field's value,
+// or, outside a field, read past.
+void readText(OmmInput& input, XmlReading& xml)
+{
+    for (;;) {
+        if (input.next == input.end && !showMore(input))
+            return;
+        const char* run = input.next;
+        while (run < input.end && isPlainText(*run))
+            ++run;
+        keep(input, xml, input.next, static_cast<std::size_t>(run - input.next));
+        input.next = run;
+        if (run == input.end)
+            continue;
+        const char c = *run;
+        if (c == '<')
+            return;
+        if (c == '&') {
+            char bytes[4];
+            const std::size_t count = readReference(input, xml, bytes);
+            keep(input, xml, bytes, count);
+        } else if (c == ']') {
+            if (comesNext(input, "]]>"))
+                failXml(input, xml, "']]>' in text");
+            keep(input, xml, "]", 1);
+            pass(input, 1);
+        } else if (c == '\n') {
+            keep(input, xml, "\n", 1);
+            passLineFeed(input);
+        } else if (c == '\r') {
+            keep(input, xml, "\n", 1);  // CR LF and a lone CR read as a line feed
+            pass(input, 1);
+            if (peekByte(input) == '\n')
+                passLineFeed(input);
+        } else if (c == 0x7F) {
+            keep(input, xml, run, 1);
+            pass(input, 1);
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t length = wideCharacter(input, xml);
+            keep(input, xml, input.next, length);
+            pass(input, length);
+        } else {
+            failXml(input, xml, "a character that XML does not allow");
+        }
+    }
+}
+
+// Passes the characters up to `end` ("-->", "?>", "]]>"), and `end`;
+// into the open field's value where `kept`. A comment may hold no "--".
+void readUpTo(OmmInput& input, XmlReading& xml, const char* end, bool kept)
+{
+    for (;;) {
+        const int c = peekByte(input);
+        if (c == -1)
+            failXml(input, xml, "the text ends inside markup");
+        if (c == end[0] && comesNext(input, end)) {
+            pass(input, std::strlen(end));
+            return;
+        }
+        if (end[0] == '-' && comesNext(input, "--"))
+            failXml(input, xml, "'--' inside a comment");
+        std::size_t count = 1;
+        if (c >= 0x80)
+            count = wideCharacter(input, xml);
+        else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            failXml(input, xml, "a character that XML does not allow");
+        if (c == '\r') {
+            if (kept)
+                keep(input, xml, "\n", 1);
+            pass(input, 1);
+            if (peekByte(input) == '\n')
+                passLineFeed(input);
+            continue;
+        }
+        if (kept)
+            keep(input, xml, input.next, count);
+        if (c == '\n')
+            passLineFeed(input);
+        else
+            pass(input, count);
+    }
+}
+
+// A processing instruction from its "<?" on: its target may not be "xml".
+void readInstruction(OmmInput& input, XmlReading& xml)
+{
+    pass(input, 2);
+    const char* const target = xml.scratch.text.data();
+    const std::size_t length = readName(input, xml, xml.scratch.text.data());
+    if (length == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+        (target[2] | 0x20) == 'l')
+        failOmm(input, input.line, "an XML declaration that is not at the document's start");
+    if (!passSpace(input) && !comesNext(input, "?>"))
+        failXml(input, xml, "expected a blank or '?>' behind a processing instruction's target");
+    readUpTo(input, xml, "?>", false);
+}
+
+// ------------------------------------------------------------ tags
+
+// An attribute's value, from its opening quote on, read past.
+void readAttributeValue(OmmInput& input, XmlReading& xml)
+{
+    const int quote = peekByte(input);
+    if (quote != '"' && quote != '\'')
+        failXml(input, xml, "an attribute value not in quotes");
+    pass(input, 1);
+    for (;;) {
+        const int c = peekByte(input);
+        if (c == quote) {
+            pass(input, 1);
+            return;
+        }
+        if (c == -1)
+            failXml(input, xml, "the text ends inside an attribute value");
+        if (c == '<')
+            failXml(input, xml, "a '<' inside an attribute value");
+        if (c == '&') {
+            char bytes[4];
+            (void)readReference(input, xml, bytes);
+        } else if (c == '\n') {
+            passLineFeed(input);
+        } else if (c >= 0x80) {
+            pass(input, wideCharacter(input, xml));
+        } else if (c < 0x20 && c != '\t' && c != '\r') {
+            failXml(input, xml, "a character that XML does not allow");
+        } else {
+            pass(input, 1);
+        }
+    }
+}
+
+// The attributes of a start tag and its end: whether it ends with "/>".
+bool readAttributes(OmmInput& input, XmlReading& xml)
+{
+    xml.attributeNamesLength = 0;
+    for (;;) {
+        const bool spaced = passSpace(input);
+        if (comesNext(input, ">")) {
+            pass(input, 1);
+            return false;
+        }
+        if (comesNext(input, "/>")) {
+            pass(input, 2);
+            return true;
+        }
+        if (!spaced)
+            failXml(input, xml, "expected a blank, '>' or '/>' in a start tag");
+        char* const name = xml.scratch.text.data();
+        const std::size_t length = readName(input, xml, name);
+        // Each name once: the names before it stand one behind the other,
+        // each ended by a zero byte, which no name holds.
+        for (std::size_t at = 0; at < xml.attributeNamesLength;) {
+            const char* const earlier = xml.attributeNames.data() + at;
+            const std::size_t earlierLength = std::strlen(earlier);
+            if (earlierLength == length && std::memcmp(earlier, name, length) == 0)
+                failNamed(input, "the attribute ", name, length, " given twice in one start tag");
+            at += earlierLength + 1;
+        }
+        if (length + 1 > xml.attributeNames.size() - xml.attributeNamesLength)
+            failOmm(input, input.line, "a start tag whose attribute names exceed 8192 bytes");
+        std::memcpy(xml.attributeNames.data() + xml.attributeNamesLength, name, length);
+        xml.attributeNamesLength += length;
+        xml.attributeNames[xml.attributeNamesLength++] = '\0';
+        (void)passSpace(input);
+        if (!comesNext(input, "="))
+            failXml(input, xml, "expected '=' behind an attribute's name");
+        pass(input, 1);
+        (void)passSpace(input);
+        readAttributeValue(input, xml);
+    }
+}
+
+// What an element's start means to the record: the root, an <omm>, a
+// segment, a field.
+void openElement(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* name,
+                 std::size_t length)
+{
+    localName(name, length);
+    if (xml.depth == 1) {
+        if (!isNamed(name, length, "ndm") && !isNamed(name, length, "omm"))
+            failOmm(input, input.line, "the root element is neither <ndm> nor <omm>");
+    }
+    if (xml.fieldDepth != 0)
+        failOmmField(input, input.line, kOmmFieldNames[xml.field], nullptr, 0,
+                     "holds an element, not a value");
+    if (xml.segmentDepth != 0) {
+        const OmmField field = ommFieldNamed(name, length);
+        if (field != kOtherField) {
+            xml.field = field;
+            xml.fieldDepth = xml.depth;
+            xml.value = &startValue(input, fields, field, input.line);
+        }
+    } else if (xml.ommDepth != 0 && isNamed(name, length, "segment")) {
+        clearFields(fields);
+        xml.segmentDepth = xml.depth;
+    } else if (xml.ommDepth == 0 && isNamed(name, length, "omm")) {
+        xml.ommDepth = xml.depth;
+    }
+}
+
+// The innermost element's end: whether it ended a segment, a record.
+bool closeElement(OmmInput& input, XmlReading& xml, OmmFields& fields)
+{
+    const int depth = xml.depth--;
+    if (depth == xml.fieldDepth) {
+        xml.fieldDepth = 0;
+        xml.value = nullptr;
+    } else if (depth == xml.segmentDepth) {
+        xml.segmentDepth = 0;
+        fields.endLine = input.line;
+        return true;
+    } else if (depth == xml.ommDepth) {
+        xml.ommDepth = 0;
+    }
+    xml.rootClosed = xml.depth == 0;
+    return false;
+}
+
+// A start tag, from its '<' on: whether it ends a record, an empty
+// segment.
+bool readStartTag(OmmInput& input, XmlReading& xml, OmmFields& fields)
+{
+    if (xml.rootClosed)
+        failOmm(input, input.line, "a second root element");
+    if (xml.depth == kMostXmlDepth)
+        failOmm(input, input.line, "elements nested more than 64 deep");
+    pass(input, 1);
+    const std::size_t start = xml.nameStart[static_cast<std::size_t>(xml.depth)];
+    const std::size_t length = readName(input, xml, xml.names.data() + start);
+    ++xml.depth;
+    xml.nameStart[static_cast<std::size_t>(xml.depth)] = start + length;
+    const bool empty = readAttributes(input, xml);
+    openElement(input, xml, fields, xml.names.data() + start, length);
+    return empty && closeElement(input, xml, fields);
+}
+
+// An end tag, from its "</" on: whether it ends a record.
+bool readEndTag(OmmInput& input, XmlReading& xml, OmmFields& fields)
+{
+    pass(input, 2);
+    char* const name = xml.scratch.text.data();
+    const std::size_t length = readName(input, xml, name);
+    std::size_t openLength = 0;
+    const char* const open = xml.depth > 0 ? openName(xml, openLength) : "";
+    if (xml.depth == 0 || length != openLength || std::memcmp(name, open, length) != 0) {
+        if (xml.depth == 0)
+            failOmm(input, input.line, "an end tag with no element open");
+        failNamed(input, "an end tag where the end tag of <", open, openLength, "> belongs");
+    }
+    (void)passSpace(input);
+    if (!comesNext(input, ">"))
+        failXml(input, xml, "expected '>' to end an end tag");
+    pass(input, 1);
+    return closeElement(input, xml, fields);
+}
+
+// Markup from its '<' on: whether it ends a record.
+bool readMarkup(OmmInput& input, XmlReading& xml, OmmFields& fields)
+{
+    (void)showMore(input, 9);  // "<![CDATA["
+    if (comesNext(input, "</"))
+        return readEndTag(input, xml, fields);
+    if (comesNext(input, "<!--")) {
+        pass(input, 4);
+        readUpTo(input, xml, "-->", false);
+    } else if (comesNext(input, "<![CDATA[")) {
+        if (xml.depth == 0)
+            failOmm(input, input.line, "a CDATA section outside the root element");
+        pass(input, 9);
+        readUpTo(input, xml, "]]>", xml.value != nullptr);
+    } else if (comesNext(input, "<!DOCTYPE")) {
+        failOmm(input, input.line, "a DTD (<!DOCTYPE), which is not read");
+    } else if (comesNext(input, "<?")) {
+        readInstruction(input, xml);
+    } else if (comesNext(input, "<!")) {
+        failOmm(input, input.line, "markup that is none of XML's");
+    } else {
+        return readStartTag(input, xml, fields);
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ the declaration
+
+// Passes `word`, then blank space, '=' and blank space; false where the
+// word does not come next.
+bool passAssignment(OmmInput& input, const char* word)
+{
+    if (!comesNext(input, word))
+        return false;
+    pass(input, std::strlen(word));
+    (void)passSpace(input);
+    if (!comesNext(input, "="))
+        return false;
+    pass(input, 1);
+    (void)passSpace(input);
+    return true;
+}
+
+// A quoted value in the declaration, into `to` (at most `most` bytes
+// kept); its length, or more than `most` where it is not quoted or longer.
+std::size_t readQuoted(OmmInput& input, char* to, std::size_t most)
+{
+    const int quote = peekByte(input);
+    if (quote != '"' && quote != '\'')
+        return most + 1;
+    pass(input, 1);
+    std::size_t length = 0;
+    for (int c = peekByte(input); c != quote; c = peekByte(input)) {
+        if (c == -1 || c == '<' || c == '\n' || length == most)
+            return most + 1;
+        to[length++] = static_cast<char>(c);
+        pass(input, 1);
+    }
+    pass(input, 1);
+    return length;
+}
+
+bool equalsIgnoringCase(const char* text, std::size_t length, const char* wanted)
+{
+    if (length != std::strlen(wanted))
+        return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if ((text[i] | 0x20) != (wanted[i] | 0x20))
+            return false;
+    return true;
+}
+
+[[noreturn]] void failDeclaration(OmmInput& input)
+{
+    failOmm(input, input.line, "an XML declaration that is not <?xml version=\"1.x\" ... ?>");
+}
+
+// <?xml version="1.0" encoding="UTF-8" standalone="yes"?>, the last two
+// optional: a version 1.x, UTF-8 alone.
+void readDeclaration(OmmInput& input)
+{
+    pass(input, 5);
+    char value[64];
+    if (!passSpace(input) || !passAssignment(input, "version"))
+        failDeclaration(input);
+    const std::size_t version = readQuoted(input, value, sizeof value);
+    bool valid = version >= 3 && version <= sizeof value && value[0] == '1' && value[1] == '.';
+    for (std::size_t i = 2; valid && i < version; ++i)
+        valid = isDigit(value[i]);
+    if (!valid)
+        failDeclaration(input);
+    bool spaced = passSpace(input);
+    if (spaced && passAssignment(input, "encoding")) {
+        const std::size_t length = readQuoted(input, value, sizeof value);
+        if (length > sizeof value)
+            failDeclaration(input);
+        if (!equalsIgnoringCase(value, length, "UTF-8"))
+            failNamed(input, "the encoding ", value, length, ", which is not read: UTF-8 alone is");
+        spaced = passSpace(input);
+    }
+    if (spaced && passAssignment(input, "standalone")) {
+        const std::size_t length = readQuoted(input, value, sizeof value);
+        if (!(length == 3 && std::memcmp(value, "yes", 3) == 0) &&
+            !(length == 2 && std::memcmp(value, "no", 2) == 0))
+            failDeclaration(input);
+        (void)passSpace(input);
+    }
+    if (!comesNext(input, "?>"))
+        failDeclaration(input);
+    pass(input, 2);
+}
+
+}  // namespace
+
+void startXml(OmmInput& input, XmlReading& xml)
+{
+    xml.depth = 0;
+    xml.ommDepth = xml.segmentDepth = xml.fieldDepth = 0;
+    xml.field = kOtherField;
+    xml.value = nullptr;
+    xml.rootClosed = false;
+    xml.nameStart[0] = 0;
+    if (comesNext(input, "<?xml") && bytesShown(input) > 5 &&
+        (isXmlSpace(input.next[5]) || input.next[5] == '?'))
+        readDeclaration(input);
+}
+
+bool readXmlRecord(OmmInput& input, XmlReading& xml, OmmFields& fields)
+{
+    for (;;) {
+        const int c = peekByte(input);
+        if (c == -1) {
+            if (xml.depth > 0)
+                failXml(input, xml, "");  // says which element the text ends in
+            if (!xml.rootClosed)
+                failOmm(input, input.line, "no root element");
+            return false;
+        }
+        if (c == '<') {
+            if (readMarkup(input, xml, fields))
+                return true;
+        } else if (xml.depth == 0) {
+            if (!passSpace(input))
+                failOmm(input, input.line, "text outside the root element");
+        } else {
+            readText(input, xml);
+        }
+    }
+}
