@@ -9,6 +9,7 @@
 #include "omm_fields.hpp"
 #include "omm_input.hpp"
 #include "omm_json.hpp"
+#include "omm_kvn.hpp"
 #include "omm_number.hpp"
 #include "omm_xml.hpp"
 #include "power.hpp"
@@ -230,8 +231,14 @@ void reportOmm(InputFile& file, OutputFile& output, InputForm form, const Conver
         reportEvery(input, xml, output, fields, readXmlRecord, ways);
         break;
     }
-    default:
+    case InputForm::kKvn: {
+        static KvnReading kvn;
+        startKvn(input, kvn);
+        reportEvery(input, kvn, output, fields, readKvnRecord, ways);
         break;
+    }
+    case InputForm::kThreeLine:
+        break;  // not OMM: never handed here
     }
     takeBytes(file, static_cast<std::size_t>(input.next - input.shown));
 }

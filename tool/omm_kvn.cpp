@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+#include "omm_kvn.hpp"
+
+#include <cstring>
+
+namespace {
+
+bool isBlank(int c) { return c == ' ' || c == '\t'; }
+
+bool isKeywordPart(int c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
+// Passes blanks and tabs; the byte behind them, or -1 at the text's end.
+int pastBlanks(OmmInput& input)
+{
+    int c = peekByte(input);
+    for (; isBlank(c); c = peekByte(input))
+        pass(input, 1);
+    return c;
+}
+
+// Whether the line ends at the next byte: a line feed, a CR LF, the text's end.
+bool atLineEnd(OmmInput& input)
+{
+    const int c = peekByte(input);
+    if (c == -1 || c == '\n')
+        return true;
+    if (c != '\r')
+        return false;
+    (void)showMore(input, 2);
+    return bytesShown(input) >= 2 && input.next[1] == '\n';
+}
+
+// Passes the line end at the next byte, where the text has not ended.
+void passLineEnd(OmmInput& input)
+{
+    if (peekByte(input) == '\r')
+        pass(input, 1);
+    if (peekByte(input) == '\n')
+        passLineFeed(input);
+}
+
+// The rest of the line into `value` (none: read past), up to its line
+// feed, which is passed; a CR in front of it is taken with the value.
+void readRestOfLine(OmmInput& input, OmmValue* value, OmmField field)
+{
+    for (;;) {
+        if (input.next == input.end && !showMore(input))
+            return;
+        const void* const lineFeed = std::memchr(input.next, '\n', bytesShown(input));
+        const char* const run = lineFeed != nullptr ? static_cast<const char*>(lineFeed) : input.end;
+        if (value != nullptr)
+            addToValue(input, *value, field, input.next, static_cast<std::size_t>(run - input.next));
+        input.next = run;
+        if (lineFeed != nullptr) {
+            passLineFeed(input);
+            return;
+        }
+    }
+}
+
+// A value without the blanks (and the CR) behind it, and, but for the
+// name, without the units in brackets behind it.
+void trimValue(OmmValue& value, OmmField field)
+{
+    const auto trimBlanks = [&value] {
+        while (value.length > 0 && (isBlank(value.text[value.length - 1]) ||
+                                    value.text[value.length - 1] == '\r'))
+            --value.length;
+    };
+    trimBlanks();
+    if (field == kObjectName || value.length == 0 || value.text[value.length - 1] != ']')
+        return;
+    const void* const bracket = std::memchr(value.text.data(), '[', value.length);
+    if (bracket == nullptr)
+        return;
+    value.length = static_cast<std::size_t>(static_cast<const char*>(bracket) - value.text.data());
+    trimBlanks();
+}
+
+bool isKeyword(const OmmValue& keyword, const char* wanted)
+{
+    return keyword.length == std::strlen(wanted) &&
+           std::memcmp(keyword.text.data(), wanted, keyword.length) == 0;
+}
+
+// A delimiter line's keyword: META_START, COVARIANCE_STOP and the like.
+bool isDelimiter(const OmmValue& keyword)
+{
+    const auto endsWith = [&keyword](const char* end) {
+        const std::size_t length = std::strlen(end);
+        return keyword.length > length &&
+               std::memcmp(keyword.text.data() + keyword.length - length, end, length) == 0;
+    };
+    return endsWith("_START") || endsWith("_STOP");
+}
+
+[[noreturn]] void failLine(const OmmInput& input, std::size_t line)
+{
+    failOmm(input, line, "a line that is none of KEYWORD = value, COMMENT, a delimiter and blank");
+}
+
+}  // namespace
+
+void startKvn(OmmInput& /* input */, KvnReading& kvn) { kvn.nextMessage = false; }
+
+bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields)
+{
+    bool inMessage = kvn.nextMessage;
+    kvn.nextMessage = false;
+    std::size_t lastLine = input.line;
+    clearFields(fields);
+    for (;;) {
+        if (pastBlanks(input) == -1) {
+            fields.endLine = lastLine;
+            return inMessage;
+        }
+        if (atLineEnd(input)) {
+            passLineEnd(input);
+            continue;  // a blank line
+        }
+        const std::size_t line = input.line;
+        OmmValue& keyword = kvn.keyword;
+        keyword.length = 0;
+        keyword.line = line;
+        for (int c = peekByte(input); isKeywordPart(c); c = peekByte(input)) {
+            addToValue(input, keyword, kOtherField, input.next, 1);
+            pass(input, 1);
+        }
+        if (keyword.length == 0)
+            failLine(input, line);
+        if (isKeyword(keyword, "COMMENT") && (atLineEnd(input) || isBlank(peekByte(input)))) {
+            readRestOfLine(input, nullptr, kOtherField);
+            continue;
+        }
+        if (pastBlanks(input) != '=') {
+            if (!atLineEnd(input) || !isDelimiter(keyword))
+                failLine(input, line);
+            passLineEnd(input);
+            continue;
+        }
+        pass(input, 1);
+        (void)pastBlanks(input);
+        if (isKeyword(keyword, "CCSDS_OMM_VERS")) {
+            readRestOfLine(input, nullptr, kOtherField);
+            if (inMessage) {  // the next message begins: this one is whole
+                kvn.nextMessage = true;
+                fields.endLine = lastLine;
+                return true;
+            }
+            inMessage = true;
+            lastLine = line;
+            continue;
+        }
+        if (!inMessage)
+            failOmm(input, line, "a line in front of the message's CCSDS_OMM_VERS line");
+        const OmmField field = ommFieldNamed(keyword.text.data(), keyword.length);
+        if (field == kOtherField) {
+            readRestOfLine(input, nullptr, kOtherField);
+        } else {
+            OmmValue& value = startValue(input, fields, field, line);
+            readRestOfLine(input, &value, field);
+            trimValue(value, field);
+        }
+        lastLine = line;
+    }
+}
