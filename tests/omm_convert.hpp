@@ -33,7 +33,7 @@ enum class Style { kTleFields, kPublisherFields };
 struct Record {
     std::string name;  // without the padding behind it
     std::string catalog;
-    int year;          // the whole year: 57 to 99 are 1957 to 1999, 00 to 56 2000 to 2056
+    int year;  // the whole year: 57 to 99 are 1957 to 1999, 00 to 56 2000 to 2056
     int dayOfYear;
     std::int64_t dayFraction;  // the eight decimals, in 10^-8 days
     std::string drag, inclination, raOfNode, eccentricity, argumentPerigee, meanAnomaly;
@@ -124,8 +124,9 @@ inline bool recordOf(const std::string& nameLine, const std::string& line1,
                   b[42] == ' ' && b[51] == ' ' && isDigit(a[62]) && a[7] >= 'A' && a[7] <= 'Z';
     for (char c : catalog + yearDigits + columns(b, 27, 33))
         shaped = shaped && isDigit(c);
-    shaped = shaped && isFixedPoint(day, 8) && day[0] != ' ' && (drag[0] == ' ' || drag[0] == '-') &&
-             drag[1] == '.' && isFixedPoint(" 0" + drag.substr(1), 8);
+    shaped = shaped && isFixedPoint(day, 8) && day[0] != ' ' &&
+             (drag[0] == ' ' || drag[0] == '-') && drag[1] == '.' &&
+             isFixedPoint(" 0" + drag.substr(1), 8);
     shaped = shaped && isFixedPoint(columns(b, 9, 16), 4) && isFixedPoint(columns(b, 18, 25), 4) &&
              isFixedPoint(columns(b, 35, 42), 4) && isFixedPoint(columns(b, 44, 51), 4) &&
              isFixedPoint(columns(b, 53, 63), 8);
@@ -193,7 +194,8 @@ inline std::string spelt(const std::string& text, int way)
         std::string all = digits;
         if (point != std::string::npos)
             all.erase(point, 1);
-        const int integerDigits = static_cast<int>(point == std::string::npos ? digits.size() : point);
+        const int integerDigits =
+            static_cast<int>(point == std::string::npos ? digits.size() : point);
         const std::size_t first = all.find_first_not_of('0');
         if (first == std::string::npos)
             return sign + "0E0";
@@ -288,7 +290,9 @@ struct Field {
 inline std::vector<Field> fieldsOf(const Record& r, Style style, std::size_t index)
 {
     const int way = static_cast<int>(index % 5);
-    const auto number = [&](const std::string& text, int shift) { return spelt(text, (way + shift) % 5); };
+    const auto number = [&](const std::string& text, int shift) {
+        return spelt(text, (way + shift) % 5);
+    };
     std::vector<Field> fields;
     const bool publisher = style == Style::kPublisherFields;
     if (publisher) {
@@ -362,13 +366,26 @@ inline std::string xmlText(const std::string& text, std::size_t index)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += index % 2 == 0 ? "&gt;" : ">"; break;
-        case '"': out += index % 3 == 0 ? "&quot;" : "\""; break;
-        case '\'': out += index % 3 == 1 ? "&apos;" : "'"; break;
-        case ' ': out += index % 11 == 5 ? "&#32;" : index % 11 == 6 ? "&#x20;" : " "; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += index % 2 == 0 ? "&gt;" : ">";
+            break;
+        case '"':
+            out += index % 3 == 0 ? "&quot;" : "\"";
+            break;
+        case '\'':
+            out += index % 3 == 1 ? "&apos;" : "'";
+            break;
+        case ' ':
+            out += index % 11 == 5 ? "&#32;" : index % 11 == 6 ? "&#x20;" : " ";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -478,7 +495,8 @@ inline std::string recordText(Form form, Style style, const Record& record, std:
                 continue;
             }
             const char* unit = unitOf(name);
-            out += "<" + name + (publisher && unit != nullptr ? " units=\"" + std::string(unit) + "\"" : "") +
+            out += "<" + name +
+                   (publisher && unit != nullptr ? " units=\"" + std::string(unit) + "\"" : "") +
                    ">";
             if (name == "OBJECT_NAME" && index % 9 == 4 &&
                 fields[at].value.find("]]>") == std::string::npos)

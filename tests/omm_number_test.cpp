@@ -76,10 +76,10 @@ TEST(ScanOmmNumber, KeepsTheSignOfZero)
 TEST(ScanOmmNumber, RefusesWhatIsNotOneNumber)
 {
     const char* const cases[] = {
-        "",     " ",    "-",       "+",      ".",     "-.",   "e5",    "1e",    "1e+",
-        "1E-",  "1.2.3", "12 34",  "1,5",    "0x1A",  "inf",  "-inf",  "nan",   "NaN",
-        "1_000", "++1", "+-1",     "--1",    "1e5.5", "1e5 x", "13.8x", "1.5e1e1", "\xd9\xa3",
-        "1\x80", "5-",  "1 e5",    "\"5\"",  "5;",
+        "",      " ",       "-",        "+",     ".",   "-.",   "e5",    "1e",
+        "1e+",   "1E-",     "1.2.3",    "12 34", "1,5", "0x1A", "inf",   "-inf",
+        "nan",   "NaN",     "1_000",    "++1",   "+-1", "--1",  "1e5.5", "1e5 x",
+        "13.8x", "1.5e1e1", "\xd9\xa3", "1\x80", "5-",  "1 e5", "\"5\"", "5;",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

@@ -92,7 +92,9 @@ OmmEpoch epochOf(const char* text, std::size_t length)
 {
     constexpr OmmEpoch kNoDate = {-1, 0};
     DateText date{text, text + length};
-    const auto isBlankSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const auto isBlankSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    };
     while (date.at < date.end && isBlankSpace(*date.at))
         ++date.at;
     while (date.end > date.at && isBlankSpace(date.end[-1]))

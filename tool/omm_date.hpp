@@ -12,8 +12,8 @@
 
 // An epoch as element line 1 holds it.
 struct OmmEpoch {
-    int year;                 // the whole year, one more where the day carried over; -1: no date
-    std::uint64_t dayUnits;   // the day of the year (1 January is day 1) in 10^-8 days
+    int year;                // the whole year, one more where the day carried over; -1: no date
+    std::uint64_t dayUnits;  // the day of the year (1 January is day 1) in 10^-8 days
 };
 
 // The day's fraction is rounded to eight decimals, to nearest, an exact

@@ -113,9 +113,11 @@ bool showMore(OmmInput& input, std::size_t wanted)
 
 void passDocumentStart(OmmInput& input)
 {
-    if (showMore(input, 3) && bytesShown(input) >= 3 && std::memcmp(input.next, "\xEF\xBB\xBF", 3) == 0)
+    if (showMore(input, 3) && bytesShown(input) >= 3 &&
+        std::memcmp(input.next, "\xEF\xBB\xBF", 3) == 0)
         pass(input, 3);
-    for (int c = peekByte(input); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = peekByte(input)) {
+    for (int c = peekByte(input); c == ' ' || c == '\t' || c == '\r' || c == '\n';
+         c = peekByte(input)) {
         if (c == '\n')
             passLineFeed(input);
         else

@@ -47,7 +47,7 @@ long fourHexDigits(const char* at)
     long number = 0;
     for (int i = 0; i < 4; ++i) {
         const char c = at[i];
-        const int digit = isDigit(c)               ? c - '0'
+        const int digit = isDigit(c)             ? c - '0'
                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : -1;
@@ -93,15 +93,32 @@ void readEscape(OmmInput& input, OmmValue* value, OmmField field)
     const char* const at = input.next;
     char c = 0;
     switch (at[1]) {
-    case '"': c = '"'; break;
-    case '\\': c = '\\'; break;
-    case '/': c = '/'; break;
-    case 'b': c = '\b'; break;
-    case 'f': c = '\f'; break;
-    case 'n': c = '\n'; break;
-    case 'r': c = '\r'; break;
-    case 't': c = '\t'; break;
-    case 'u': break;
+    case '"':
+        c = '"';
+        break;
+    case '\\':
+        c = '\\';
+        break;
+    case '/':
+        c = '/';
+        break;
+    case 'b':
+        c = '\b';
+        break;
+    case 'f':
+        c = '\f';
+        break;
+    case 'n':
+        c = '\n';
+        break;
+    case 'r':
+        c = '\r';
+        break;
+    case 't':
+        c = '\t';
+        break;
+    case 'u':
+        break;
     default:
         pass(input, 1);
         failJson(input, "a backslash that begins none of JSON's escapes");
@@ -116,9 +133,8 @@ void readEscape(OmmInput& input, OmmValue* value, OmmField field)
     if (point < 0)
         failJson(input, "a \\u escape without four hexadecimal digits");
     if (point >= 0xD800 && point <= 0xDBFF) {  // a high surrogate: its low one must follow
-        const long low = bytesShown(input) >= 12 && at[6] == '\\' && at[7] == 'u'
-                             ? fourHexDigits(at + 8)
-                             : -1;
+        const long low =
+            bytesShown(input) >= 12 && at[6] == '\\' && at[7] == 'u' ? fourHexDigits(at + 8) : -1;
         if (low < 0xDC00 || low > 0xDFFF)
             failJson(input, "a \\u escape of half a surrogate pair");
         point = 0x10000 + ((point - 0xD800) << 10) + (low - 0xDC00);

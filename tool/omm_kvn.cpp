@@ -47,9 +47,11 @@ void readRestOfLine(OmmInput& input, OmmValue* value, OmmField field)
         if (input.next == input.end && !showMore(input))
             return;
         const void* const lineFeed = std::memchr(input.next, '\n', bytesShown(input));
-        const char* const run = lineFeed != nullptr ? static_cast<const char*>(lineFeed) : input.end;
+        const char* const run =
+            lineFeed != nullptr ? static_cast<const char*>(lineFeed) : input.end;
         if (value != nullptr)
-            addToValue(input, *value, field, input.next, static_cast<std::size_t>(run - input.next));
+            addToValue(input, *value, field, input.next,
+                       static_cast<std::size_t>(run - input.next));
         input.next = run;
         if (lineFeed != nullptr) {
             passLineFeed(input);
@@ -63,8 +65,8 @@ void readRestOfLine(OmmInput& input, OmmValue* value, OmmField field)
 void trimValue(OmmValue& value, OmmField field)
 {
     const auto trimBlanks = [&value] {
-        while (value.length > 0 && (isBlank(value.text[value.length - 1]) ||
-                                    value.text[value.length - 1] == '\r'))
+        while (value.length > 0 &&
+               (isBlank(value.text[value.length - 1]) || value.text[value.length - 1] == '\r'))
             --value.length;
     };
     trimBlanks();

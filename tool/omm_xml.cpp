@@ -220,10 +220,9 @@ std::size_t readReference(OmmInput& input, const XmlReading& xml, char* out)
         }
         if (i == first || i == shown || at[i] != ';')
             failXml(input, xml, "a character reference that is not &#digits; or &#xdigits;");
-        const bool isXmlChar = point == 0x9 || point == 0xA || point == 0xD ||
-                               (point >= 0x20 && point <= 0xD7FF) ||
-                               (point >= 0xE000 && point <= 0xFFFD) ||
-                               (point >= 0x10000 && point <= 0x10FFFF);
+        const bool isXmlChar =
+            point == 0x9 || point == 0xA || point == 0xD || (point >= 0x20 && point <= 0xD7FF) ||
+            (point >= 0xE000 && point <= 0xFFFD) || (point >= 0x10000 && point <= 0x10FFFF);
         if (!isXmlChar)
             failXml(input, xml, "a character reference to a character that XML does not allow");
         pass(input, i + 1);

@@ -23,13 +23,13 @@ inline constexpr int kMostXmlDepth = 64;
 
 // Where the reading stands in the document.
 struct XmlReading {
-    int depth;               // elements open
-    int ommDepth;            // the open <omm>'s depth, or 0
-    int segmentDepth;        // the open <segment>'s depth, or 0
-    int fieldDepth;          // the open field element's depth, or 0
-    OmmField field;          // that element's field
-    OmmValue* value;         // its value, while it is read
-    bool rootClosed;         // behind the root element's end
+    int depth;         // elements open
+    int ommDepth;      // the open <omm>'s depth, or 0
+    int segmentDepth;  // the open <segment>'s depth, or 0
+    int fieldDepth;    // the open field element's depth, or 0
+    OmmField field;    // that element's field
+    OmmValue* value;   // its value, while it is read
+    bool rootClosed;   // behind the root element's end
     // The names of the open elements, one behind the other, and where
     // each starts, for the end tags to match.
     std::array<std::size_t, kMostXmlDepth + 1> nameStart;
@@ -37,7 +37,7 @@ struct XmlReading {
     // The attribute names of one start tag, to find one given twice.
     std::size_t attributeNamesLength;
     std::array<char, 2 * kMostNameLength> attributeNames;
-    OmmValue scratch;        // an attribute's name while it is read
+    OmmValue scratch;  // an attribute's name while it is read
 };
 
 // Reads the XML declaration, where there is one, from the input's next
