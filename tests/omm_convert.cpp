@@ -5,7 +5,9 @@
 // its padding as OBJECT_NAME does. Blocks are found in the report in
 // order, by their header and catalog lines.
 //   omm_convert FORM STYLE CATALOG.tle CATALOG.rpt DOCUMENT EXPECTED.rpt
-// FORM: csv, json, xml or kvn; STYLE: tle-fields or publisher-fields.
+// FORM: csv, json, xml or kvn; STYLE: tle-fields or publisher-fields,
+// the spellings varying from record to record, or with "-as-published"
+// behind it, each record spelt as its publishers spell it.
 // With CATALOG.rpt given as "-", no report is read or written.
 #include "omm_convert.hpp"
 
@@ -62,8 +64,10 @@ int main(int argc, char** argv)
                       : formName == "json" ? Form::kJson
                       : formName == "xml"  ? Form::kXml
                                            : Form::kKvn;
-    const Style style =
-        std::strcmp(argv[2], "publisher-fields") == 0 ? Style::kPublisherFields : Style::kTleFields;
+    const std::string styleName = argv[2];
+    const Style style = styleName.rfind("publisher-fields", 0) == 0 ? Style::kPublisherFields
+                                                                   : Style::kTleFields;
+    const bool varied = styleName.find("-as-published") == std::string::npos;
     Lines lines;
     lines.text = contentOf(argv[3]);
     lines.text = lines.text.substr(0, lines.text.find('\x1a'));
@@ -105,7 +109,7 @@ int main(int argc, char** argv)
             expected += block;
             searchFrom = end;
         }
-        document << recordText(form, style, record, converted++);
+        document << recordText(form, style, record, converted++, varied);
     }
     document << documentEnd(form, style);
     if (withReport)

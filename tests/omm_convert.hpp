@@ -287,11 +287,11 @@ struct Field {
     bool number;  // a number in JSON's own syntax (written without quotes where the style says)
 };
 
-inline std::vector<Field> fieldsOf(const Record& r, Style style, std::size_t index)
+inline std::vector<Field> fieldsOf(const Record& r, Style style, std::size_t index, bool varied)
 {
     const int way = static_cast<int>(index % 5);
     const auto number = [&](const std::string& text, int shift) {
-        return spelt(text, (way + shift) % 5);
+        return varied ? spelt(text, (way + shift) % 5) : text;
     };
     std::vector<Field> fields;
     const bool publisher = style == Style::kPublisherFields;
@@ -309,7 +309,7 @@ inline std::vector<Field> fieldsOf(const Record& r, Style style, std::size_t ind
         fields.push_back({"TIME_SYSTEM", "UTC", false});
         fields.push_back({"MEAN_ELEMENT_THEORY", "SGP4", false});
     }
-    fields.push_back({"EPOCH", epochText(r, static_cast<int>(index % 4)), false});
+    fields.push_back({"EPOCH", epochText(r, varied ? static_cast<int>(index % 4) : 0), false});
     fields.push_back({"MEAN_MOTION", number(r.meanMotion, 0), true});
     fields.push_back({"ECCENTRICITY", number(r.eccentricity, 1), true});
     fields.push_back({"INCLINATION", number(r.inclination, 2), true});
@@ -421,7 +421,7 @@ inline std::string documentStart(Form form, Style style)
     switch (form) {
     case Form::kCsv: {
         std::string header;
-        for (const Field& field : fieldsOf(Record{}, style, 0))
+        for (const Field& field : fieldsOf(Record{}, style, 0, false))
             header += (header.empty() ? "" : ",") + csvField(field.name, publisher);
         return header + (publisher ? "\r\n" : "\n");
     }
@@ -439,11 +439,15 @@ inline std::string documentStart(Form form, Style style)
     return "";
 }
 
-// One record's text; `index` counts the records from 0.
-inline std::string recordText(Form form, Style style, const Record& record, std::size_t index)
+// One record's text; `index` counts the records from 0. Its spellings
+// vary as `index` says where `varied`; otherwise they are the ones its
+// publishers write, those of the first record.
+inline std::string recordText(Form form, Style style, const Record& record, std::size_t index,
+                              bool varied = true)
 {
+    const std::size_t variant = varied ? index : 0;
     const bool publisher = style == Style::kPublisherFields;
-    const std::vector<Field> fields = fieldsOf(record, style, index);
+    const std::vector<Field> fields = fieldsOf(record, style, index, varied);
     std::string out;
     switch (form) {
     case Form::kCsv:
@@ -462,7 +466,7 @@ inline std::string recordText(Form form, Style style, const Record& record, std:
             else if (field.number && !publisher)
                 out += jsonNumber(field.value);
             else
-                out += jsonString(field.value, index);
+                out += jsonString(field.value, variant);
         }
         return out + "}";
     case Form::kXml: {
@@ -470,7 +474,7 @@ inline std::string recordText(Form form, Style style, const Record& record, std:
         std::size_t at = 0;
         if (publisher) {
             for (; at < 4; ++at)
-                out += "<" + std::string(fields[at].name) + ">" + xmlText(fields[at].value, index) +
+                out += "<" + std::string(fields[at].name) + ">" + xmlText(fields[at].value, variant) +
                        "</" + fields[at].name + ">";
         }
         out += "</header>\n<body>\n<segment>\n<metadata>";
@@ -482,27 +486,27 @@ inline std::string recordText(Form form, Style style, const Record& record, std:
                 out += "</meanElements>\n<tleParameters>";
             if (name == "SEMIMAJOR_AXIS")
                 out += "</tleParameters>\n<userDefinedParameters>";
-            if (index % 13 == 7 && name == "INCLINATION")
+            if (variant % 13 == 7 && name == "INCLINATION")
                 out += "<!-- the orbit's plane -->";
             if (at >= fields.size() - 4 && publisher) {
                 out += "<USER_DEFINED parameter=\"" + name + "\">" +
-                       xmlText(fields[at].value, index) + "</USER_DEFINED>";
+                       xmlText(fields[at].value, variant) + "</USER_DEFINED>";
                 continue;
             }
             if (fields[at].value.empty()) {
                 if (publisher || !fields[at].number)
-                    out += index % 2 == 0 ? "<" + name + "/>" : "<" + name + "></" + name + ">";
+                    out += variant % 2 == 0 ? "<" + name + "/>" : "<" + name + "></" + name + ">";
                 continue;
             }
             const char* unit = unitOf(name);
             out += "<" + name +
                    (publisher && unit != nullptr ? " units=\"" + std::string(unit) + "\"" : "") +
                    ">";
-            if (name == "OBJECT_NAME" && index % 9 == 4 &&
+            if (name == "OBJECT_NAME" && variant % 9 == 4 &&
                 fields[at].value.find("]]>") == std::string::npos)
                 out += "<![CDATA[" + fields[at].value + "]]>";
             else
-                out += xmlText(fields[at].value, index);
+                out += xmlText(fields[at].value, variant);
             out += "</" + name + ">";
         }
         out += publisher ? "</userDefinedParameters>" : "</tleParameters>";
@@ -513,7 +517,7 @@ inline std::string recordText(Form form, Style style, const Record& record, std:
             out = "CCSDS_OMM_VERS = 2.0\n";
         for (const Field& field : fields) {
             const std::string name = field.name;
-            if (field.value.empty() && field.number && index % 2 == 0)
+            if (field.value.empty() && field.number && variant % 2 == 0)
                 continue;  // left out, or written with an empty value
             if (name == "COMMENT") {
                 out += "COMMENT " + field.value + "\r\n";
@@ -522,10 +526,10 @@ inline std::string recordText(Form form, Style style, const Record& record, std:
             out += name + std::string(name.size() < 20 ? 20 - name.size() : 1, ' ') + "= " +
                    field.value;
             const char* unit = unitOf(name);
-            if (unit != nullptr && (publisher || index % 3 == 1))
+            if (unit != nullptr && (publisher || variant % 3 == 1))
                 out += std::string(" [") + unit + "]";
             out += publisher ? "\r\n" : "\n";
-            if (name == "MEAN_ELEMENT_THEORY" || (name == "OBJECT_ID" && index % 4 == 2))
+            if (name == "MEAN_ELEMENT_THEORY" || (name == "OBJECT_ID" && variant % 4 == 2))
                 out += "\n";
         }
         return out;

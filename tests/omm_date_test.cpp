@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
@@ -95,6 +97,64 @@ TEST(EpochOf, RefusesWhatIsNoDateOfTheseForms)
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         EXPECT_LT(epoch(text).year, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Random epochs of the shape publishers write, against the day of the
+// year counted month by month and the fraction rounded in whole numbers
+// here, independently: (seconds x 10^6 + microseconds) / 864, a half to
+// even, carried into the next day and year.
+TEST(EpochOf, AgreesWithTheDayCountedMonthByMonth)
+{
+    std::mt19937 random(2026);
+    const int daysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int i = 0; i < 200000; ++i) {
+        const int year = static_cast<int>(random() % 10000);
+        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+        const int month = 1 + static_cast<int>(random() % 12);
+        const int monthDays = daysIn[month - 1] + (month == 2 && leap ? 1 : 0);
+        const int day = 1 + static_cast<int>(random() % static_cast<unsigned>(monthDays));
+        const int second = static_cast<int>(random() % 86400);
+        const int digits = static_cast<int>(random() % 7);  // of the fraction
+        std::uint64_t scale = 1;
+        for (int d = digits; d < 6; ++d)
+            scale *= 10;
+        const std::uint64_t micro = random() % 1000000 / scale * scale;  // `digits` of them written
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day,
+                      second / 3600, second / 60 % 60, second % 60);
+        std::string epochText = text;
+        if (digits > 0) {
+            std::snprintf(text, sizeof text, ".%06llu", static_cast<unsigned long long>(micro));
+            epochText += std::string(text).substr(0, static_cast<std::size_t>(digits) + 1);
+        }
+        int dayOfYear = day;
+        for (int m = 1; m < month; ++m)
+            dayOfYear += daysIn[m - 1] + (m == 2 && leap ? 1 : 0);
+        const std::uint64_t q = static_cast<std::uint64_t>(second) * 1000000 + micro;
+        std::uint64_t units = q / 864;
+        if (q % 864 > 432 || (q % 864 == 432 && units % 2 == 1))
+            ++units;
+        int expectedYear = year;
+        std::uint64_t expectedDay = static_cast<std::uint64_t>(dayOfYear) * kDayUnits + units;
+        if (units == kDayUnits && dayOfYear == (leap ? 366 : 365)) {
+            expectedYear = year + 1;
+            expectedDay = kDayUnits;
+        }
+        SCOPED_TRACE(epochText);
+        const OmmEpoch e = epoch(epochText);
+        ASSERT_EQ(e.year, expectedYear);
+        ASSERT_EQ(e.dayUnits, expectedDay);
+        // The day-of-year form, with a Z, gives the same.
+        char ordinal[16];
+        std::snprintf(ordinal, sizeof ordinal, "%04d-%03d", year, dayOfYear);
+        const OmmEpoch other = epoch(ordinal + epochText.substr(10) + "Z");
+        ASSERT_EQ(other.year, expectedYear);
+        ASSERT_EQ(other.dayUnits, expectedDay);
     }
 }
 

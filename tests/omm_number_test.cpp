@@ -22,7 +22,8 @@ double valueOfText(const std::string& text) { return valueOf(scan(text)); }
 
 std::string wholeOf(const std::string& text)
 {
-    const Word word = wholeNumberOf(text.data(), text.size());
+    std::string room = text + std::string(32, '7');  // digits behind, to catch a read too far
+    const Word word = wholeNumberOf(room.data(), text.size());
     return std::string(word.chars.data(), word.length);
 }
 
@@ -208,6 +209,87 @@ TEST(WholeNumberOf, TakesDigitsAloneWithoutTheirZerosInFront)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(wholeOf(c.text), c.expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The text the report makes of a number the plain way: formatFixed's, of
+// the double parseNumber gives.
+std::string plainText(const std::string& text, std::size_t width, int decimals)
+{
+    const NumberText made =
+        numberText(scan(text), width, decimals, [](char* at, double value, std::size_t w, int d) {
+            return putFixedPlain(at, value, w, d);
+        });
+    return std::string(made.chars.data(), made.length);
+}
+
+// A text in a value's room: sixteen bytes and more may be read behind it.
+struct ValueText {
+    char bytes[64];
+    explicit ValueText(const std::string& text)
+    {
+        std::memset(bytes, '7', sizeof bytes);  // digits behind, to catch a read too far
+        std::memcpy(bytes, text.data(), text.size());
+    }
+};
+
+// The fast way's texts, from a number's own digits, are the plain way's,
+// and its doubles too: random texts of the shapes publishers write and of
+// the shapes beside them, in each of the report's widths and decimals.
+TEST(UsualNumber, GivesThePlainWaysTextAndValue)
+{
+    struct Layout {
+        std::size_t width;
+        int decimals;
+    };
+    const Layout layouts[] = {{8, 4}, {9, 7}, {10, 8}, {11, 8}};
+    std::mt19937_64 random(1958);
+    const char pieces[] = "0123456789.-+e ";
+    std::size_t usual = 0;
+    for (int i = 0; i < 300000; ++i) {
+        std::string text;
+        const std::size_t length = 1 + random() % 17;
+        for (std::size_t j = 0; j < length; ++j)
+            text += random() % 6 == 0 ? pieces[random() % 15] : pieces[random() % 10];
+        if (random() % 3 == 0)
+            text[random() % text.size()] = '.';
+        if (random() % 5 == 0)
+            text[0] = '-';
+        const Layout& layout = layouts[random() % 4];
+        SCOPED_TRACE(text);
+        const ValueText value(text);
+        const UsualNumber number = usualNumber(value.bytes, text.size(), layout.width, layout.decimals);
+        if (number.text.length == 0)
+            continue;
+        ++usual;
+        ASSERT_TRUE(scan(text).isNumber);
+        ASSERT_EQ(std::string(number.text.chars.data(), number.text.length),
+                  plainText(text, layout.width, layout.decimals));
+        const double expected = parseNumber(lineHolding(text), 0);
+        const double made = valueOf(number);
+        ASSERT_EQ(std::memcmp(&made, &expected, sizeof made), 0);
+    }
+    EXPECT_GT(usual, 30000u);  // the usual shape is met often enough to be tested
+}
+
+// The shapes publishers write are usual; every other goes the plain way.
+TEST(UsualNumber, TakesTheShapesPublishersWrite)
+{
+    const char* const usual[] = {"15.49876543", "0.0004434", ".1845686", "-0.00000052", "51.6393",
+                                 "0",           "5.",        "-.5",      "007.5",       "1234567.1234"};
+    const char* const others[] = {"", "-", ".", "1.6E-7", "+0.5", " 1.5", "1.5 ", "1..5", "1.5.",
+                                  "0x1", "12345678901234567", "1.123456789"};
+    for (const char* text : usual) {
+        SCOPED_TRACE(text);
+        EXPECT_GT(usualNumber(ValueText(text).bytes, std::strlen(text), 10, 8).text.length, 0u);
+    }
+    for (const char* text : others) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(usualNumber(ValueText(text).bytes, std::strlen(text), 10, 8).text.length, 0u);
     }
 }
 

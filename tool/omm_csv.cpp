@@ -137,6 +137,85 @@ void passEmptyLines(OmmInput& input)
     failOmm(input, line, message);
 }
 
+// ------------------------------------------------------------ the usual row
+
+// Copies a kept value's bytes: sixteen at once where they are no more
+// (its text and the bytes shown have room behind them).
+void copyValue(OmmValue& value, const char* from, std::size_t length, std::size_t line)
+{
+    value.given = true;
+    value.line = line;
+    value.length = length;
+    if (length <= 16)
+        std::memcpy(value.text.data(), from, 16);
+    else
+        std::memcpy(value.text.data(), from, length);
+}
+
+// The usual row at the next byte, read whole from the bytes shown: false,
+// nothing taken, where it is not one. Its line feed stands among them,
+// and every comma, quote and control byte of it is found at once.
+bool readUsualRow(OmmInput& input, const CsvReading& csv, OmmFields& fields)
+{
+    static std::uint16_t stops[kMostAhead];
+    const char* const row = input.next;
+    const std::size_t shown = bytesShown(input) < kMostAhead ? bytesShown(input) : kMostAhead;
+    const std::size_t count = findStops(row, shown, {',', '"', ',', ','}, stops, true);
+    if (count == 0 || row[stops[count - 1]] != '\n')
+        return false;  // the line feed is not among the bytes shown
+    const std::size_t length = stops[count - 1];
+    const OmmField* const fieldOf = csv.fieldOf.data();
+    const std::size_t columns = csv.columns;
+    clearFields(fields);
+    std::size_t column = 0;
+    std::size_t first = 0;    // of the field under way
+    std::size_t closing = 0;  // its closing quote, where it began with one
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = stops[i];
+        const char c = row[at];
+        if (c != ',' && c != '\n') {
+            if (c == '\t' || static_cast<unsigned char>(c) >= 0x80)
+                continue;  // a field's byte like any other
+            if (c == '\r' && at + 1 == length)
+                continue;  // the CR of the line end
+            if (c != '"')
+                return false;  // a control byte inside the row
+            // A field that begins with a quote: its content runs to the
+            // next stop, its closing quote, with a comma or the line end
+            // behind that.
+            if (at != first || closing != 0 || row[stops[i + 1]] != '"')
+                return false;  // a quote inside a field, or a stop inside the quotes
+            closing = stops[++i];
+            const char behind = row[closing + 1];
+            if (behind != ',' && closing + 1 != length && !(behind == '\r' && closing + 2 == length))
+                return false;  // a quote written twice, or more behind the closing one
+            continue;
+        }
+        if (column == columns)
+            return false;  // more fields than the header's
+        const OmmField field = fieldOf[column++];
+        if (field != kOtherField) {
+            std::size_t start = first;
+            std::size_t end = at > 0 && row[at - 1] == '\r' && c == '\n' ? at - 1 : at;
+            if (closing != 0) {
+                start = first + 1;
+                end = closing;
+            }
+            if (end - start > kMostValueLength)
+                return false;
+            copyValue(fields.values[field], row + start, end - start, input.line);
+        }
+        first = at + 1;
+        closing = 0;
+    }
+    if (column != columns)
+        return false;
+    fields.endLine = input.line;
+    input.next = row + length + 1;
+    ++input.line;
+    return true;
+}
+
 }  // namespace
 
 void startCsv(OmmInput& input, CsvReading& csv)
@@ -179,4 +258,11 @@ bool readCsvRecord(OmmInput& input, CsvReading& csv, OmmFields& fields)
         failFieldCount(input, line, count, csv.columns);
     fields.endLine = line;
     return true;
+}
+
+bool readCsvRecordFast(OmmInput& input, CsvReading& csv, OmmFields& fields)
+{
+    passEmptyLines(input);
+    (void)showMore(input, kMostAhead);  // a row of 4 KiB or less stands whole
+    return readUsualRow(input, csv, fields) || readCsvRecord(input, csv, fields);
 }

@@ -27,3 +27,9 @@ void startCsv(OmmInput& input, CsvReading& csv);
 
 // Reads the next row into `fields`; false when the text ends first.
 bool readCsvRecord(OmmInput& input, CsvReading& csv, OmmFields& fields);
+
+// The same, the usual row the fast way: whole in the bytes shown, its
+// fields unquoted or quoted with neither a quote nor a line end inside,
+// split at once. Every other row goes the plain way, readCsvRecord, which
+// defines the reading; both take the same rows into the same fields.
+bool readCsvRecordFast(OmmInput& input, CsvReading& csv, OmmFields& fields);

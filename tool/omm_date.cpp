@@ -86,11 +86,73 @@ std::uint64_t dayFraction(int seconds, DateText& text)
     return units + (up ? 1 : 0);
 }
 
+// The seconds' fraction of at most six digits, from `at` on, in 10^-6 s;
+// -1 where a byte of them is no digit.
+long microseconds(const char* at, std::size_t count)
+{
+    long micro = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto digit = i < count ? static_cast<unsigned char>(at[i]) - unsigned{'0'} : 0U;
+        if (digit > 9)
+            return -1;
+        micro = micro * 10 + static_cast<long>(digit);
+    }
+    return micro;
+}
+
+// The two digits at `at` as a number, or more than 99 where they are none.
+unsigned twoDigits(const char* at)
+{
+    const unsigned tens = static_cast<unsigned char>(at[0]) - unsigned{'0'};
+    const unsigned ones = static_cast<unsigned char>(at[1]) - unsigned{'0'};
+    return tens > 9 || ones > 9 ? 100 : tens * 10 + ones;
+}
+
+// The epoch as publishers write it, YYYY-MM-DDThh:mm:ss with a fraction
+// of at most six digits or none and no Z, read at once; false where the
+// text is of another shape, for the reading of every shape to take.
+bool usualEpoch(const char* text, std::size_t length, OmmEpoch& epoch)
+{
+    if (length < 19 || length == 20 || length > 26 || text[4] != '-' || text[7] != '-' ||
+        text[10] != 'T' || text[13] != ':' || text[16] != ':' || (length > 19 && text[19] != '.'))
+        return false;
+    const unsigned century = twoDigits(text);
+    const unsigned years = twoDigits(text + 2);
+    const unsigned month = twoDigits(text + 5);
+    const unsigned day = twoDigits(text + 8);
+    const unsigned hour = twoDigits(text + 11);
+    const unsigned minute = twoDigits(text + 14);
+    const unsigned second = twoDigits(text + 17);
+    const long micro = length > 19 ? microseconds(text + 20, length - 20) : 0;
+    if (century > 99 || years > 99 || hour > 23 || minute > 59 || second > 59 || micro < 0)
+        return false;  // the reading of every shape says why
+    const int year = static_cast<int>(century * 100 + years);
+    const int dayOfTheYear = dayOfYear(year, static_cast<int>(month), static_cast<int>(day));
+    if (dayOfTheYear == 0)
+        return false;
+    // As dayFraction rounds: Q = (seconds + fraction) x 10^6 exactly, over 864.
+    const std::uint64_t q = static_cast<std::uint64_t>(hour * 3600 + minute * 60 + second) * 1000000 +
+                            static_cast<std::uint64_t>(micro);
+    const std::uint64_t units = q / 864;
+    const std::uint64_t rest = q % 864;
+    const std::uint64_t fraction = units + (rest > 432 || (rest == 432 && units % 2 == 1) ? 1 : 0);
+    epoch = {year, static_cast<std::uint64_t>(dayOfTheYear) * kDayUnits + fraction};
+    if (fraction == kDayUnits) {  // rounded up to the next day's .00000000
+        epoch.dayUnits = static_cast<std::uint64_t>(dayOfTheYear + 1) * kDayUnits;
+        if (dayOfTheYear == daysInYear(year))
+            epoch = {year + 1, kDayUnits};
+    }
+    return true;
+}
+
 }  // namespace
 
 OmmEpoch epochOf(const char* text, std::size_t length)
 {
     constexpr OmmEpoch kNoDate = {-1, 0};
+    OmmEpoch usual{};
+    if (usualEpoch(text, length, usual))
+        return usual;
     DateText date{text, text + length};
     const auto isBlankSpace = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';

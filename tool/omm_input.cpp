@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "omm_input.hpp"
 
+#include "numbers.hpp"
+
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -89,7 +96,66 @@ void addValue(Message& message, const char* value, std::size_t length)
     std::abort();  // none installed, or one that returned: a programming error
 }
 
+// The stops among the bytes from `from` on as marks, the lowest for the
+// first byte: with SSE2 sixteen bytes, a bit each (a signed comparison
+// with 0x20 takes the bytes below it and those from 0x80 up at once);
+// elsewhere eight in a word, the top bit of each byte, exactly: a byte's
+// low seven bits plus 0x60 reach 0x80 from 0x20 on, and plus 0x7F from 1
+// on, with no carry into the next byte, so a byte below 0x20, and a zero
+// byte of the word's exclusive or with a stop, keep their top bit clear.
+#if defined(__SSE2__)
+using Marks = unsigned;
+constexpr std::size_t kMarkedAtOnce = 16;
+Marks stopMarks(const char* from, const RunStops& stops)
+{
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    __m128i marks = _mm_cmplt_epi8(chars, _mm_set1_epi8(0x20));
+    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chars, _mm_set1_epi8(stops.a)));
+    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chars, _mm_set1_epi8(stops.b)));
+    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chars, _mm_set1_epi8(stops.c)));
+    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chars, _mm_set1_epi8(stops.d)));
+    return static_cast<Marks>(_mm_movemask_epi8(marks));
+}
+std::size_t firstMarked(Marks marks) { return static_cast<std::size_t>(__builtin_ctz(marks)); }
+#else
+using Marks = std::uint64_t;
+constexpr std::size_t kMarkedAtOnce = 8;
+Marks stopMarks(const char* from, const RunStops& stops)
+{
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    const std::uint64_t eight = loadLittle(from);
+    Marks marks = (~(((eight & kLow7) + kOnes * 0x60) | eight) & kHigh) | (eight & kHigh);
+    for (const char stop : {stops.a, stops.b, stops.c, stops.d}) {
+        const std::uint64_t v = eight ^ (kOnes * static_cast<unsigned char>(stop));
+        marks |= ~(((v & kLow7) + kLow7) | v) & kHigh;
+    }
+    return marks;
+}
+std::size_t firstMarked(Marks marks)
+{
+    return static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+}
+#endif
+
 }  // namespace
+
+std::size_t findStops(const char* from, std::size_t count, const RunStops& stops,
+                      std::uint16_t* positions, bool toLineFeed)
+{
+    std::size_t found = 0;
+    for (std::size_t at = 0; at < count; at += kMarkedAtOnce) {
+        for (Marks marks = stopMarks(from + at, stops); marks != 0; marks &= marks - 1) {
+            const std::size_t position = at + firstMarked(marks);
+            if (position >= count)
+                return found;
+            positions[found++] = static_cast<std::uint16_t>(position);
+            if (toLineFeed && from[position] == '\n')
+                return found;
+        }
+    }
+    return found;
+}
 
 void startOmmInput(OmmInput& input, InputFile& file)
 {

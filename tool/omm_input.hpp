@@ -11,6 +11,7 @@
 #include "line_reading.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 // The bytes of the text a reader has before it.
 struct OmmInput {
@@ -65,6 +66,21 @@ void passDocumentStart(OmmInput& input);
 // (no longer form than needed, no surrogate, nothing past U+10FFFF), 0 for
 // bytes that are none. The first byte is 0x80 or more.
 std::size_t utf8Length(const char* at, std::size_t count);
+
+// The bytes that stop a reader's run of ordinary bytes: four of its own,
+// with every byte below 0x20 and every one from 0x80 up.
+struct RunStops {
+    char a, b, c, d;
+};
+
+// The positions of the bytes `stops` holds among the `count` (at most
+// kMostAhead) bytes from `from` on, counted from `from`, in order, into
+// `positions`, up to the first line feed where `toLineFeed` (its own the
+// last); returns how many there are. Reads up to 15 bytes past them, as
+// the bytes shown allow. A reader's fast way finds the fields of a record
+// so, all at once; the plain way looks at a byte at a time.
+std::size_t findStops(const char* from, std::size_t count, const RunStops& stops,
+                      std::uint16_t* positions, bool toLineFeed = false);
 
 // What an OMM error does with its message: the run driver installs the end
 // of the run, a harness that runs the readers in process its own. It must

@@ -9,6 +9,7 @@
 // conversion needs.
 #pragma once
 
+#include "fixed_text.hpp"
 #include "text.hpp"
 
 #include <cstddef>
@@ -16,15 +17,16 @@
 
 // What a scan of a number's text finds.
 struct OmmNumber {
-    bool isNumber;        // the whole text is one number of OMM's syntax
-    bool negative;        // a minus in front, of zero too
-    const char* first;    // the first significant digit; a point may stand among them
-    int count;            // significant digits from `first` on, zeros at the end included
-    int trailingZeros;    // how many of those are zeros at the end
-    std::uint64_t whole;  // the digits' number, where count <= 19
-    int magnitude;        // the value is 0.d1d2d3... x 10^magnitude (no digits: zero)
-    bool plain;           // no exponent: the digits stand as the report prints them
-    int decimals;         // digits written behind the point (plain texts)
+    bool isNumber;         // the whole text is one number of OMM's syntax
+    bool negative;         // a minus in front, of zero too
+    const char* first;     // the first significant digit; a point may stand among them
+    int count;             // significant digits from `first` on, zeros at the end included
+    int trailingZeros;     // how many of those are zeros at the end
+    std::uint64_t whole;   // the digits' number, where count <= 19
+    int magnitude;         // the value is 0.d1d2d3... x 10^magnitude (no digits: zero)
+    bool plain;            // no exponent: the digits stand as the report prints them
+    const char* fraction;  // the digits behind the point (plain texts), `decimals` of them
+    int decimals;
 };
 
 // The scan of the `length` bytes at `text`.
@@ -47,5 +49,45 @@ inline constexpr std::size_t kMostWholeDigits = 15;
 // A whole number's digits, its zeros in front dropped ("0" for zero): the
 // text, blank space around it aside, is digits alone, with at most
 // kMostWholeDigits of them behind its zeros in front. An empty Word when it
-// is not: no sign, no point, no exponent.
+// is not: no sign, no point, no exponent. Reads 32 bytes from `text` on,
+// as a value's text allows.
 Word wholeNumberOf(const char* text, std::size_t length);
+
+// The number's text as the report prints it in `width` with `decimals`:
+// where it is written plain (no exponent) with at most `decimals`
+// decimals, and its digits, once zeros fill the decimals, are at most 15,
+// its own digits, zeros behind them, blanks in front; otherwise the text
+// `put` makes of valueOf's double (putFixed, or its plain twin).
+//
+// Exact: the digits make a whole N = |number| x 10^decimals below 10^15,
+// and the double lies within N x 2^-53 < 0.12 units of the last decimal of
+// the number, so the report's rounding of it to `decimals` decimals (to a
+// 64-bit significand first, off by less than 2^-14 units more) gives N
+// back; the minus sign follows the number's, as the double's sign does.
+NumberText numberText(const OmmNumber& number, std::size_t width, int decimals, PutFixed put);
+
+// A number written as element sets write one, as the fast way takes it:
+// an optional minus, digits, and a point with digits behind it, or none;
+// nothing around it, sixteen bytes at most.
+struct UsualNumber {
+    NumberText text;  // its report text, as numberText makes it; length 0: not usual
+    bool negative;
+    const char* integer;  // the digits in front of the point
+    int integerDigits;
+    const char* fraction;  // those behind it
+    int decimals;
+};
+
+// The usual number of the `length` bytes at `text`, with its text in
+// `width` (at most 16) with `decimals`: a text of length 0 where it has
+// another shape, more decimals, or more than 15 digits once zeros fill
+// the decimals; numberText takes every number, those too, and gives the
+// same text for these. Reads 16 bytes from `text` on, and from each run
+// of digits on, as a value's text allows.
+UsualNumber usualNumber(const char* text, std::size_t length, std::size_t width, int decimals);
+
+// A usual number's digits as one whole number (at most 15 of them).
+std::uint64_t digitsOf(const UsualNumber& number);
+
+// A usual number's double, as parseNumber makes it of its digits.
+double valueOf(const UsualNumber& number);

@@ -18,15 +18,6 @@
 
 namespace {
 
-// The conversions of a record's sizes and numbers, as on the three-line
-// way: the fast ways, or the plain twins alone.
-struct Conversions {
-    double (*power)(double);
-    PutFixed putFixed;
-};
-constexpr Conversions kFastWays = {powerOneThird, putFixed};
-constexpr Conversions kPlainTwins = {powerOneThirdPlain, putFixedPlain};
-
 // ------------------------------------------------------------ the values
 // Each field's value as the report takes it, or the OMM error that says
 // why it cannot.
@@ -67,9 +58,9 @@ OmmNumber numberOf(const OmmInput& input, const OmmValue& value, OmmField field)
     return number;
 }
 
-double requiredNumber(const OmmInput& input, const OmmFields& fields, OmmField field)
+OmmNumber requiredNumber(const OmmInput& input, const OmmFields& fields, OmmField field)
 {
-    return valueOf(numberOf(input, required(input, fields, field), field));
+    return numberOf(input, required(input, fields, field), field);
 }
 
 Word wholeNumber(const OmmInput& input, const OmmValue& value, OmmField field)
@@ -115,6 +106,70 @@ Word revolutionOf(const OmmInput& input, const OmmFields& fields)
     return wholeNumber(input, value, kRevAtEpoch);
 }
 
+// The name as the document holds it: no control byte (a line end among
+// them) may stand in the header line.
+void checkName(const OmmInput& input, const OmmValue& value)
+{
+    for (std::size_t i = 0; i < value.length; ++i) {
+        const auto c = static_cast<unsigned char>(value.text[i]);
+        if (c < 0x20 || c == 0x7F)
+            failValue(input, kObjectName, value, "holds a control character");
+    }
+}
+
+// A record's values as scanned, each a number, a date or a word.
+struct OmmCut {
+    Word catalogId;
+    Word elementSet;
+    Word epochRevolution;
+    OmmEpoch epoch;
+    bool hasDrag;  // blank columns read as 0
+    OmmNumber drag;
+    OmmNumber inclination;
+    OmmNumber raOfNode;
+    OmmNumber eccentricity;
+    std::int64_t eccentricityDigits;  // tenMillionthsOf, -1 where the number is none
+    OmmNumber argumentPerigee;
+    OmmNumber meanAnomaly;
+    OmmNumber meanMotion;
+};
+
+// Every value of the record scanned, in the order of the report's lines:
+// an OMM error where one is no value of its kind.
+void cutOmmRecord(const OmmInput& input, const OmmFields& fields, OmmCut& cut)
+{
+    checkName(input, fields.values[kObjectName]);
+    cut.catalogId = catalogIdOf(input, fields);
+    cut.elementSet = elementSetOf(input, fields);
+    const OmmValue& epoch = required(input, fields, kEpoch);
+    cut.epoch = epochOf(epoch.text.data(), epoch.length);
+    if (cut.epoch.year < 0)
+        failValue(input, kEpoch, epoch, "is not a date");
+    const OmmValue& drag = fields.values[kMeanMotionDot];
+    cut.hasDrag = drag.given && holdsValue(drag);
+    if (cut.hasDrag)
+        cut.drag = numberOf(input, drag, kMeanMotionDot);
+    cut.inclination = requiredNumber(input, fields, kInclination);
+    cut.raOfNode = requiredNumber(input, fields, kRaOfAscNode);
+    cut.eccentricity = requiredNumber(input, fields, kEccentricity);
+    cut.eccentricityDigits = tenMillionthsOf(cut.eccentricity);
+    cut.argumentPerigee = requiredNumber(input, fields, kArgOfPericenter);
+    cut.meanAnomaly = requiredNumber(input, fields, kMeanAnomaly);
+    cut.meanMotion = requiredNumber(input, fields, kMeanMotion);
+    cut.epochRevolution = revolutionOf(input, fields);
+}
+
+// The eccentricity: where the number is k x 10^-7 for a whole k below
+// 10^7, k x kEccentricityScale, the double columns 27-33 holding k give;
+// otherwise the number's own.
+double eccentricityOf(const OmmCut& cut)
+{
+    if (cut.eccentricityDigits < 0)
+        return valueOf(cut.eccentricity);
+    const auto digits = static_cast<double>(cut.eccentricityDigits);
+    return (cut.eccentricity.negative ? -digits : digits) * kEccentricityScale;
+}
+
 // The epoch day as columns 21-32 hold it: the day in three places, blanks
 // in front, and eight decimals ("  1.50000000", "287.20333880").
 NumberText dayText(std::uint64_t dayUnits)
@@ -132,82 +187,180 @@ NumberText dayText(std::uint64_t dayUnits)
     return text;
 }
 
-// The name as the document holds it: no control byte (a line end among
-// them) may stand in the header line.
-void checkName(const OmmInput& input, const OmmValue& value)
+// The cut's values into the record, and its first three lines: the
+// header and the identity lines, written before the sizes are derived.
+void startReport(OutputFile& output, const OmmFields& fields, const OmmCut& cut,
+                 ElementRecord& record)
 {
-    for (std::size_t i = 0; i < value.length; ++i) {
-        const auto c = static_cast<unsigned char>(value.text[i]);
-        if (c < 0x20 || c == 0x7F)
-            failValue(input, kObjectName, value, "holds a control character");
-    }
-}
-
-// Every value of the record, converted: an OMM error where one cannot be.
-void cutOmmRecord(const OmmInput& input, const OmmFields& fields, ElementRecord& record)
-{
-    checkName(input, fields.values[kObjectName]);
-    record.catalogId = catalogIdOf(input, fields);
-    record.elementSet = elementSetOf(input, fields);
-
-    const OmmValue& epochValue = required(input, fields, kEpoch);
-    const OmmEpoch epoch = epochOf(epochValue.text.data(), epochValue.length);
-    if (epoch.year < 0)
-        failValue(input, kEpoch, epochValue, "is not a date");
-    record.epochYear = static_cast<double>(epoch.year % 100);
-    // The day's double is the one its columns' text gives.
-    LineBuffer day{};
-    const NumberText text = dayText(epoch.dayUnits);
-    std::memcpy(day.data(), text.chars.data(), text.length);
-    record.epochDay = parseNumber(day, 0);
-
-    const OmmValue& drag = fields.values[kMeanMotionDot];
-    record.drag = drag.given && holdsValue(drag) ? valueOf(numberOf(input, drag, kMeanMotionDot))
-                                                 : 0.0;  // blank columns read as 0
-    record.inclination = requiredNumber(input, fields, kInclination);
-    record.raOfNode = requiredNumber(input, fields, kRaOfAscNode);
-    const OmmNumber eccentricity =
-        numberOf(input, required(input, fields, kEccentricity), kEccentricity);
-    const std::int64_t k = tenMillionthsOf(eccentricity);
-    if (k >= 0) {  // what columns 27-33 holding k give
-        const double digits = static_cast<double>(k);
-        record.eccentricity = (eccentricity.negative ? -digits : digits) * kEccentricityScale;
-    } else {
-        record.eccentricity = valueOf(eccentricity);
-    }
-    record.argumentPerigee = requiredNumber(input, fields, kArgOfPericenter);
-    record.meanAnomaly = requiredNumber(input, fields, kMeanAnomaly);
-    record.meanMotion = requiredNumber(input, fields, kMeanMotion);
-    record.epochRevolution = revolutionOf(input, fields);
+    record.catalogId = cut.catalogId;
+    record.elementSet = cut.elementSet;
+    record.epochRevolution = cut.epochRevolution;
+    record.eccentricity = eccentricityOf(cut);
+    record.meanMotion = valueOf(cut.meanMotion);
+    const OmmValue& name = fields.values[kObjectName];
+    writeNameHeader(output, name.text.data(), name.given ? name.length : 0);
+    writeIdentity(output, record);
 }
 
 // ------------------------------------------------------------ the report
 
-void reportOmmRecord(OutputFile& output, const OmmInput& input, const OmmFields& fields,
-                     const Conversions& ways)
+// The plain way: every value a double, every text formatFixed's, each
+// by its plain twin.
+void reportOmmRecordPlain(OutputFile& output, const OmmInput& input, const OmmFields& fields)
+{
+    static OmmCut cut;
+    static ElementRecord record;
+    cutOmmRecord(input, fields, cut);
+    startReport(output, fields, cut, record);
+    record.epochYear = static_cast<double>(cut.epoch.year % 100);
+    // The day's double is the one its columns' text gives.
+    LineBuffer day{};
+    const NumberText text = dayText(cut.epoch.dayUnits);
+    std::memcpy(day.data(), text.chars.data(), text.length);
+    record.epochDay = parseNumber(day, 0);
+    record.drag = cut.hasDrag ? valueOf(cut.drag) : 0.0;
+    record.inclination = valueOf(cut.inclination);
+    record.raOfNode = valueOf(cut.raOfNode);
+    record.argumentPerigee = valueOf(cut.argumentPerigee);
+    record.meanAnomaly = valueOf(cut.meanAnomaly);
+    deriveSizes(record, powerOneThirdPlain);
+    writeElements(output, record, putFixedPlain);
+}
+
+// The text of a size, or of another number made from its value.
+template <typename Format>
+NumberText textOf(double value, const Format& format)
+{
+    NumberText text;  // only the first `length` characters are set
+    const char* const end = putFixed(text.chars.data(), value, format.width, format.decimals);
+    text.length = static_cast<std::size_t>(end - text.chars.data());
+    return text;
+}
+
+// A number field's usual number, its text in the report's `format`.
+template <typename Format>
+UsualNumber usualOf(const OmmValue& value, const Format& format)
+{
+    return usualNumber(value.text.data(), value.length, format.width, format.decimals);
+}
+
+// A number field's text: its usual number's, or numberText's of its
+// scan, which is an OMM error where the value is no number.
+template <typename Format>
+NumberText numberFieldText(const OmmInput& input, const OmmValue& value, OmmField field,
+                           const Format& format)
+{
+    const UsualNumber usual = usualOf(value, format);
+    if (usual.text.length > 0)
+        return usual.text;
+    return numberText(numberOf(input, value, field), format.width, format.decimals, putFixed);
+}
+
+// The fast way: each number's text from its own digits where they are
+// written as element sets write them (usualNumber), its double only where
+// the sizes need one; the fast conversions for the rest. The same values
+// are checked in the same order as on the plain way, so a record fails
+// with the same message, and gives the same bytes where it does not.
+void reportOmmRecordFast(OutputFile& output, const OmmInput& input, const OmmFields& fields)
 {
     static ElementRecord record;
-    cutOmmRecord(input, fields, record);
+    ElementTexts texts;
     const OmmValue& name = fields.values[kObjectName];
+    checkName(input, name);
+    record.catalogId = catalogIdOf(input, fields);
+    record.elementSet = elementSetOf(input, fields);
+    const OmmValue& epochValue = required(input, fields, kEpoch);
+    const OmmEpoch epoch = epochOf(epochValue.text.data(), epochValue.length);
+    if (epoch.year < 0)
+        failValue(input, kEpoch, epochValue, "is not a date");
+    const auto year = static_cast<char>('0' + epoch.year % 100 / 10);
+    texts.epochYear.chars[0] = year == '0' ? ' ' : year;  // as "%2d" writes it
+    texts.epochYear.chars[1] = static_cast<char>('0' + epoch.year % 10);
+    texts.epochYear.length = 2;
+    texts.epochDay = dayText(epoch.dayUnits);
+    const OmmValue& drag = fields.values[kMeanMotionDot];
+    texts.drag = drag.given && holdsValue(drag)
+                     ? numberFieldText(input, drag, kMeanMotionDot, kDragField)
+                     : textOf(0.0, kDragField);  // blank columns read as 0
+    texts.inclination = numberFieldText(input, required(input, fields, kInclination), kInclination,
+                                        kInclinationField);
+    texts.raOfNode =
+        numberFieldText(input, required(input, fields, kRaOfAscNode), kRaOfAscNode, kRaOfNodeField);
+    // The eccentricity: a usual number of at most seven decimals below 1
+    // is k x 10^-7, k its digits filled to seven.
+    const OmmValue& eccentricity = required(input, fields, kEccentricity);
+    const UsualNumber usualEccentricity = usualOf(eccentricity, kEccentricityFormat);
+    if (usualEccentricity.text.length > 0) {
+        texts.eccentricity = usualEccentricity.text;
+        const std::uint64_t digits = digitsOf(usualEccentricity);
+        if (digits < kPowersOfTen[usualEccentricity.decimals]) {
+            // Below 1: its digits filled to seven are k.
+            const auto k =
+                static_cast<double>(digits * kPowersOfTen[7 - usualEccentricity.decimals]);
+            record.eccentricity = (usualEccentricity.negative ? -k : k) * kEccentricityScale;
+        } else {
+            record.eccentricity = valueOf(usualEccentricity);
+        }
+    } else {
+        OmmCut cut;
+        cut.eccentricity = numberOf(input, eccentricity, kEccentricity);
+        cut.eccentricityDigits = tenMillionthsOf(cut.eccentricity);
+        record.eccentricity = eccentricityOf(cut);
+        texts.eccentricity = cut.eccentricityDigits >= 0
+                                 ? textOf(record.eccentricity, kEccentricityFormat)
+                                 : numberText(cut.eccentricity, kEccentricityFormat.width,
+                                              kEccentricityFormat.decimals, putFixed);
+    }
+    texts.argumentPerigee = numberFieldText(input, required(input, fields, kArgOfPericenter),
+                                            kArgOfPericenter, kArgumentPerigeeField);
+    texts.meanAnomaly = numberFieldText(input, required(input, fields, kMeanAnomaly), kMeanAnomaly,
+                                        kMeanAnomalyField);
+    const OmmValue& meanMotion = required(input, fields, kMeanMotion);
+    const UsualNumber usualMeanMotion = usualOf(meanMotion, kMeanMotionField);
+    if (usualMeanMotion.text.length > 0) {
+        texts.meanMotion = usualMeanMotion.text;
+        record.meanMotion = valueOf(usualMeanMotion);
+    } else {
+        const OmmNumber number = numberOf(input, meanMotion, kMeanMotion);
+        texts.meanMotion =
+            numberText(number, kMeanMotionField.width, kMeanMotionField.decimals, putFixed);
+        record.meanMotion = valueOf(number);
+    }
+    record.epochRevolution = revolutionOf(input, fields);
+
     writeNameHeader(output, name.text.data(), name.given ? name.length : 0);
     writeIdentity(output, record);
-    deriveSizes(record, ways.power);
-    writeElements(output, record, ways.putFixed);
+    deriveSizes(record, powerOneThird);
+    texts.semimajorAxis = textOf(record.semimajorAxis, kSizeFormat);
+    texts.apogeeHeight = textOf(record.apogeeHeight, kSizeFormat);
+    texts.perigeeHeight = textOf(record.perigeeHeight, kSizeFormat);
+    writeElementTexts(output, texts, record.epochRevolution);
 }
+
+using ReportRecord = void (*)(OutputFile&, const OmmInput&, const OmmFields&);
 
 // Every record a reader delivers, reported and counted.
 template <typename Reading>
 void reportEvery(OmmInput& input, Reading& reading, OutputFile& output, OmmFields& fields,
-                 bool (*read)(OmmInput&, Reading&, OmmFields&), const Conversions& ways)
+                 bool (*read)(OmmInput&, Reading&, OmmFields&), ReportRecord report)
 {
     while (read(input, reading, fields)) {
-        reportOmmRecord(output, input, fields, ways);
+        report(output, input, fields);
         ++input.record;
     }
 }
 
-void reportOmm(InputFile& file, OutputFile& output, InputForm form, const Conversions& ways)
+// The fast ways of the reading and the report, or the plain ones alone.
+struct OmmWays {
+    bool (*readCsv)(OmmInput&, CsvReading&, OmmFields&);
+    ReportRecord report;
+};
+constexpr OmmWays kFastWays = {readCsvRecordFast, reportOmmRecordFast};
+constexpr OmmWays kPlainWays = {readCsvRecord, reportOmmRecordPlain};
+
+void reportOmm(InputFile& file, OutputFile& output, InputForm form, const OmmWays& ways)
 {
+    const ReportRecord report = ways.report;
     static OmmFields fields;  // kept off the stack: 48 KiB
     static OmmInput input;
     startOmmInput(input, file);
@@ -216,25 +369,25 @@ void reportOmm(InputFile& file, OutputFile& output, InputForm form, const Conver
     case InputForm::kCsv: {
         static CsvReading csv;
         startCsv(input, csv);
-        reportEvery(input, csv, output, fields, readCsvRecord, ways);
+        reportEvery(input, csv, output, fields, ways.readCsv, report);
         break;
     }
     case InputForm::kJson: {
         static JsonReading json;
         startJson(input, json);
-        reportEvery(input, json, output, fields, readJsonRecord, ways);
+        reportEvery(input, json, output, fields, readJsonRecord, report);
         break;
     }
     case InputForm::kXml: {
         static XmlReading xml;
         startXml(input, xml);
-        reportEvery(input, xml, output, fields, readXmlRecord, ways);
+        reportEvery(input, xml, output, fields, readXmlRecord, report);
         break;
     }
     case InputForm::kKvn: {
         static KvnReading kvn;
         startKvn(input, kvn);
-        reportEvery(input, kvn, output, fields, readKvnRecord, ways);
+        reportEvery(input, kvn, output, fields, readKvnRecord, report);
         break;
     }
     case InputForm::kThreeLine:
@@ -252,5 +405,5 @@ void reportOmmRecords(InputFile& input, OutputFile& output, InputForm form)
 
 void reportOmmRecordsPlain(InputFile& input, OutputFile& output, InputForm form)
 {
-    reportOmm(input, output, form, kPlainTwins);
+    reportOmm(input, output, form, kPlainWays);
 }
