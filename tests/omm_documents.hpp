@@ -7,7 +7,9 @@
 
 #include "element_record.hpp"
 #include "memory_files.hpp"
+#include "omm_form.hpp"
 #include "omm_input.hpp"
+#include "omm_record.hpp"
 #include "run.hpp"
 
 #include <gtest/gtest.h>
@@ -70,7 +72,8 @@ inline std::string vanguardBlock(const std::vector<std::string>& replacements = 
     std::abort();
 }
 
-// The report of a document, through the form's choice and its way.
+// The report of a document, through the form's choice and its way; the
+// plain way, the definition, must give the same.
 inline std::string reportOfDocument(const std::string& bytes)
 {
     setOmmFailure(abortWithMessage);
@@ -78,7 +81,15 @@ inline std::string reportOfDocument(const std::string& bytes)
     MemoryInput memory(bytes);
     MemoryOutput written;
     reportInput(*memory.input, *written.output);
-    return written.content();
+    const std::string report = written.content();
+    const InputForm form = inputFormOf(bytes.data(), bytes.size() < kFormBytes ? bytes.size() : kFormBytes);
+    if (form != InputForm::kThreeLine) {
+        MemoryInput again(bytes);
+        MemoryOutput plain;
+        reportOmmRecordsPlain(*again.input, *plain.output, form);
+        EXPECT_EQ(plain.content(), report) << "the plain way gives another report";
+    }
+    return report;
 }
 
 // One case of a table: a document and the report it gives.

@@ -2,10 +2,12 @@
 // What an OMM record's values give in the report, the form aside: CSV
 // carries them here; each form's own spellings have their own tests.
 #include "omm_documents.hpp"
+#include "omm_fields.hpp"
 #include "omm_record.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -201,6 +203,27 @@ TEST(ReportOmmRecords, WritesEveryRecordInInputOrder)
         expected += vanguardBlock({"Catalog id " + number});
     }
     EXPECT_EQ(reportOfDocument(many), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Every field by its name exactly, and nothing else by a name near it.
+TEST(OmmFieldNamed, FindsEachFieldByItsNameAlone)
+{
+    for (std::size_t field = 0; field < kOmmFieldCount; ++field) {
+        const std::string name = kOmmFieldNames[field];
+        EXPECT_EQ(ommFieldNamed(name.data(), name.size()), static_cast<OmmField>(field)) << name;
+        std::string near = name;
+        near.back() = near.back() == 'X' ? 'Y' : 'X';
+        EXPECT_EQ(ommFieldNamed(near.data(), near.size()), kOtherField) << near;
+        EXPECT_EQ(ommFieldNamed(name.data(), name.size() - 1), kOtherField) << name;
+        const std::string lower = std::string(1, static_cast<char>(name[0] | 0x20)) + name.substr(1);
+        EXPECT_EQ(ommFieldNamed(lower.data(), lower.size()), kOtherField) << lower;
+    }
+    for (const char* other : {"", "E", "EPOCHS", "MEAN_MOTION_DDOT", "BSTAR", "OBJECT_ID"})
+        EXPECT_EQ(ommFieldNamed(other, std::strlen(other)), kOtherField) << other;
 }
 
 }  // namespace

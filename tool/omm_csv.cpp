@@ -139,19 +139,6 @@ void passEmptyLines(OmmInput& input)
 
 // ------------------------------------------------------------ the usual row
 
-// Copies a kept value's bytes: sixteen at once where they are no more
-// (its text and the bytes shown have room behind them).
-void copyValue(OmmValue& value, const char* from, std::size_t length, std::size_t line)
-{
-    value.given = true;
-    value.line = line;
-    value.length = length;
-    if (length <= 16)
-        std::memcpy(value.text.data(), from, 16);
-    else
-        std::memcpy(value.text.data(), from, length);
-}
-
 // The usual row at the next byte, read whole from the bytes shown: false,
 // nothing taken, where it is not one. Its line feed stands among them,
 // and every comma, quote and control byte of it is found at once.

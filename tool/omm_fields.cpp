@@ -1,16 +1,80 @@
 // SPDX-License-Identifier: MIT
 #include "omm_fields.hpp"
 
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+// The place of a name among 64, from its length and its first letter:
+// (length x 7 + first) mod 64 is another place for each field's name.
+constexpr std::size_t placeOf(std::size_t length, char first)
+{
+    return (length * 7 + static_cast<unsigned char>(first)) % 64;
+}
+
+// Each field at its name's place, kOtherField at every other, and the
+// names in room of 24 bytes, for three words to compare.
+struct NameTable {
+    OmmField fieldAt[64];
+    std::size_t lengths[kOmmFieldCount];
+    char names[kOmmFieldCount][24];
+};
+
+constexpr NameTable makeNameTable()
+{
+    NameTable table{};
+    for (OmmField& field : table.fieldAt)
+        field = kOtherField;
+    for (std::size_t field = 0; field < kOmmFieldCount; ++field) {
+        std::size_t length = 0;
+        while (kOmmFieldNames[field][length] != '\0') {
+            table.names[field][length] = kOmmFieldNames[field][length];
+            ++length;
+        }
+        table.lengths[field] = length;
+        table.fieldAt[placeOf(length, kOmmFieldNames[field][0])] = static_cast<OmmField>(field);
+    }
+    return table;
+}
+
+constexpr NameTable kNameTable = makeNameTable();
+
+constexpr bool hasOwnPlace()
+{
+    std::size_t taken = 0;
+    for (const OmmField field : kNameTable.fieldAt)
+        taken += field != kOtherField ? 1 : 0;
+    return taken == kOmmFieldCount;
+}
+static_assert(hasOwnPlace(), "each field's name has a place of its own");
+
+}  // namespace
 
 OmmField ommFieldNamed(const char* name, std::size_t length)
 {
-    for (std::size_t field = 0; field < kOmmFieldCount; ++field) {
-        const char* const known = kOmmFieldNames[field];
-        if (std::strlen(known) == length && std::memcmp(known, name, length) == 0)
-            return static_cast<OmmField>(field);
+    // A reader asks this of every name it reads: the one field a name can
+    // be, from its place, then that name compared whole, eight bytes at a
+    // time, the last eight overlapping those in front (every name has 5
+    // to 17 bytes).
+    if (length < 5 || length > 17)
+        return kOtherField;
+    const OmmField field = kNameTable.fieldAt[placeOf(length, name[0])];
+    if (field == kOtherField || kNameTable.lengths[field] != length)
+        return kOtherField;
+    const char* const known = kNameTable.names[field];
+    if (length < 8)
+        return std::memcmp(name, known, length) == 0 ? field : kOtherField;
+    for (std::size_t at = 0; at < length; at += 8) {
+        const std::size_t from = at + 8 <= length ? at : length - 8;
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, name + from, 8);
+        std::memcpy(&b, known + from, 8);
+        if (a != b)
+            return kOtherField;
     }
-    return kOtherField;
+    return field;
 }
 
 void clearFields(OmmFields& fields)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 // The fields the report reads, by the name every form writes them under.
 enum OmmField : unsigned char {
@@ -67,3 +68,18 @@ OmmValue& startValue(const OmmInput& input, OmmFields& fields, OmmField field, s
 // kOtherField: the error then speaks of a name.
 void addToValue(const OmmInput& input, OmmValue& value, OmmField field, const char* bytes,
                 std::size_t count);
+
+// The value of `field` given whole at once, as a reader's fast way finds
+// it: `length` (at most kMostValueLength) bytes from `from` on, starting on
+// `line`. Copies sixteen bytes where there are no more: the bytes shown
+// have room behind them.
+inline void copyValue(OmmValue& value, const char* from, std::size_t length, std::size_t line)
+{
+    value.given = true;
+    value.line = line;
+    value.length = length;
+    if (length <= 16)
+        std::memcpy(value.text.data(), from, 16);
+    else
+        std::memcpy(value.text.data(), from, length);
+}

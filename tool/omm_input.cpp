@@ -140,6 +140,18 @@ std::size_t firstMarked(Marks marks)
 
 }  // namespace
 
+const char* firstStop(const char* from, const char* end, const RunStops& stops)
+{
+    for (const char* at = from; at < end; at += kMarkedAtOnce) {
+        const Marks marks = stopMarks(at, stops);
+        if (marks != 0) {
+            const char* const stop = at + firstMarked(marks);
+            return stop < end ? stop : end;
+        }
+    }
+    return end;
+}
+
 std::size_t findStops(const char* from, std::size_t count, const RunStops& stops,
                       std::uint16_t* positions, bool toLineFeed)
 {

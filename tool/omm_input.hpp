@@ -73,6 +73,11 @@ struct RunStops {
     char a, b, c, d;
 };
 
+// The first byte from `from` on, before `end`, that `stops` holds: where
+// it is, or `end`. Reads up to 15 bytes past `end`, as the bytes shown
+// allow.
+const char* firstStop(const char* from, const char* end, const RunStops& stops);
+
 // The positions of the bytes `stops` holds among the `count` (at most
 // kMostAhead) bytes from `from` on, counted from `from`, in order, into
 // `positions`, up to the first line feed where `toLineFeed` (its own the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "omm_json.hpp"
 
+#include "omm_number.hpp"
+
 #include <cstdint>
 #include <cstring>
 
@@ -361,18 +363,9 @@ void endTopValue(OmmInput& input, JsonReading& json)
         failOmm(input, input.line, "text behind the end of the document");
 }
 
-}  // namespace
-
-void startJson(OmmInput& input, JsonReading& json)
-{
-    json.started = false;
-    json.ended = false;
-    json.inArray = pastSpace(input) == '[';
-    if (json.inArray)
-        pass(input, 1);
-}
-
-bool readJsonRecord(OmmInput& input, JsonReading& json, OmmFields& fields)
+// The separators in front of the next object, up to its brace: false
+// when the top value ends instead.
+bool startObject(OmmInput& input, JsonReading& json)
 {
     if (json.ended)
         return false;
@@ -397,6 +390,175 @@ bool readJsonRecord(OmmInput& input, JsonReading& json, OmmFields& fields)
     if (c != '{')
         failJson(input, json.inArray ? "an element of the array that is not an object"
                                      : "expected an object");
+    return true;
+}
+
+// ------------------------------------------------------------ the usual object
+// Nearly every object of a catalog stands whole in the bytes shown, its
+// names and strings with no escape, control byte or byte from 0x80 up in
+// them, its values strings, numbers and nulls. Such an object is read at
+// once, from the positions of its quotes and control bytes, found
+// together; any other goes the plain way, readObject, which defines the
+// reading and says what is wrong where something is.
+
+// The length of the number JSON writes at `at`,
+// -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is.
+// A number of the usual shape, without exponent and ending within sixteen
+// bytes, is read from its digits' bits at once.
+std::size_t jsonNumberLength(const char* at, const char* end)
+{
+    if (end - at >= 16) {
+        const unsigned digits = digitBits(at) | 1U << 16;  // and a stop behind the sixteen
+        std::size_t c = at[0] == '-' ? 1 : 0;
+        std::size_t run = static_cast<std::size_t>(__builtin_ctz(~(digits >> c)));
+        if (run == 0)
+            return 0;
+        c += at[c] == '0' ? 1 : run;  // no more digits may follow a 0 in front
+        if (at[c] == '.') {
+            run = static_cast<std::size_t>(__builtin_ctz(~(digits >> (c + 1))));
+            if (run == 0)
+                return 0;
+            c += 1 + run;
+        }
+        if (c < 16 && at[c] != 'e' && at[c] != 'E')
+            return c;
+    }
+    const char* c = at;
+    const auto digits = [&c, end] {
+        const char* const from = c;
+        while (c < end && isDigit(*c))
+            ++c;
+        return c > from;
+    };
+    c += c < end && *c == '-' ? 1 : 0;
+    if (c < end && *c == '0')
+        ++c;
+    else if (!digits())
+        return 0;
+    if (c < end && *c == '.' && (++c, !digits()))
+        return 0;
+    if (c < end && (*c == 'e' || *c == 'E')) {
+        ++c;
+        c += c < end && (*c == '+' || *c == '-') ? 1 : 0;
+        if (!digits())
+            return 0;
+    }
+    return static_cast<std::size_t>(c - at);
+}
+
+// The usual object at the next byte, its brace: false, nothing taken,
+// where it is not one. Each string runs from its quote to the next stop,
+// which must be its closing quote: no escape, control byte or byte from
+// 0x80 up stands in it. Between the strings stand blank space, colons,
+// commas and the values that are no strings.
+bool readUsualObject(OmmInput& input, OmmFields& fields)
+{
+    constexpr RunStops kStringStops = {'"', '\\', '"', '"'};
+    const char* const object = input.next;
+    const char* const end = input.end;
+    const char* at = object + 1;
+    std::size_t line = input.line;
+    // Blank space from `at` on, its line feeds counted; a blank alone,
+    // the space publishers write, first.
+    const auto passSpace = [&at, &line] {
+        at += *at == ' ' ? 1 : 0;
+        if (static_cast<unsigned char>(*at) > ' ')
+            return *at;
+        for (;; ++at) {
+            const char c = *at;
+            if (c == '\n')
+                ++line;
+            else if (c != ' ' && c != '\t' && c != '\r')
+                return c;
+        }
+    };
+    // The string whose quote is at `at`: its content, `at` behind it.
+    const char* first = nullptr;
+    const char* last = nullptr;
+    const auto string = [&] {
+        first = at + 1;
+        last = firstStop(first, end, kStringStops);
+        if (last == end || *last != '"')
+            return false;
+        at = last + 1;
+        return true;
+    };
+    clearFields(fields);
+    char c = passSpace();
+    while (c != '}') {
+        if (c != '"' || !string() || static_cast<std::size_t>(last - first) > kMostNameLength)
+            return false;
+        const OmmField field = ommFieldNamed(first, static_cast<std::size_t>(last - first));
+        if (passSpace() != ':')
+            return false;
+        ++at;
+        c = passSpace();
+        const std::size_t valueLine = line;
+        if (c == '"') {
+            if (!string())
+                return false;
+        } else if (c == 'n' && end - at >= 4 && std::memcmp(at, "null", 4) == 0) {
+            at += 4;
+            first = last = nullptr;  // as if the member were left out
+        } else {
+            first = at;
+            at += jsonNumberLength(at, end);
+            last = at;
+            if (first == last)
+                return false;  // true, false, an array, an object, or no value
+        }
+        if (field != kOtherField && first != nullptr) {
+            OmmValue& value = fields.values[field];
+            const auto length = static_cast<std::size_t>(last - first);
+            if (value.given || length > kMostValueLength)
+                return false;  // given twice, or too long: the plain way says so
+            copyValue(value, first, length, valueLine);
+        }
+        c = passSpace();
+        if (c == ',') {
+            ++at;
+            c = passSpace();
+            if (c == '}')
+                return false;  // a comma in front of the brace
+        } else if (c != '}') {
+            return false;
+        }
+        if (at >= end)
+            return false;  // past the bytes shown
+    }
+    if (at >= end)
+        return false;  // the brace is past the bytes shown
+    fields.endLine = line;
+    input.next = at + 1;
+    input.line = line;
+    return true;
+}
+
+}  // namespace
+
+void startJson(OmmInput& input, JsonReading& json)
+{
+    json.started = false;
+    json.ended = false;
+    json.inArray = pastSpace(input) == '[';
+    if (json.inArray)
+        pass(input, 1);
+}
+
+bool readJsonRecord(OmmInput& input, JsonReading& json, OmmFields& fields)
+{
+    if (!startObject(input, json))
+        return false;
     readObject(input, json, fields);
+    return true;
+}
+
+bool readJsonRecordFast(OmmInput& input, JsonReading& json, OmmFields& fields)
+{
+    if (!startObject(input, json))
+        return false;
+    (void)showMore(input, kMostAhead);  // an object of 4 KiB or less stands whole
+    if (!readUsualObject(input, fields))
+        readObject(input, json, fields);
     return true;
 }

@@ -25,3 +25,10 @@ void startJson(OmmInput& input, JsonReading& json);
 
 // Reads the next object into `fields`; false when the top value ends.
 bool readJsonRecord(OmmInput& input, JsonReading& json, OmmFields& fields);
+
+// The same, the usual object the fast way: whole in the bytes shown, no
+// escape, control byte or byte from 0x80 up in its strings, its values
+// strings, numbers and nulls, read at once. Every other object goes the
+// plain way, readJsonRecord's, which defines the reading; both take the
+// same objects into the same fields.
+bool readJsonRecordFast(OmmInput& input, JsonReading& json, OmmFields& fields);

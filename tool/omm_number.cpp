@@ -279,6 +279,15 @@ UsualNumber usualNumber(const char* text, std::size_t length, std::size_t width,
     number.integerDigits = static_cast<int>(at - start);
     number.fraction = text + at + 1;
     number.decimals = at < length ? static_cast<int>(length - at - 1) : 0;
+    // As element sets write a field, the text itself: the decimals all
+    // there, no zero in front of the ones digit.
+    if (number.decimals == decimals && number.integerDigits >= 1 &&
+        number.integerDigits + decimals <= 15 && (text[start] != '0' || number.integerDigits == 1)) {
+        char* const out = padTo(number.text.chars.data(), width, length);
+        std::memcpy(out, text, 16);
+        number.text.length = static_cast<std::size_t>(out - number.text.chars.data()) + length;
+        return number;
+    }
     if (number.integerDigits + number.decimals == 0 || number.decimals > decimals ||
         number.integerDigits + decimals > 15)
         return number;
@@ -325,3 +334,30 @@ double valueOf(const UsualNumber& number)
         count > 0 ? nearestDecimal(first, count, digitsOf(number), -number.decimals) : 0.0;
     return number.negative ? -value : value;
 }
+
+bool fieldShapedNumber(const char* text, std::size_t length, std::size_t width, int decimals,
+                       NumberText& out, std::uint64_t* digits)
+{
+    const auto behind = static_cast<std::size_t>(decimals);
+    const std::size_t start = text[0] == '-' ? 1 : 0;
+    if (length > 16 || length < start + behind + 2)
+        return false;  // no ones digit; at most 15 digits with the point
+    const std::size_t point = length - behind - 1;
+    const ByteClasses classes = classesOf(text);
+    const unsigned within = (1U << length) - 1;
+    const unsigned wantedDigits = within & ~(1U << point) & ~((1U << start) - 1);
+    if ((classes.digits & within) != wantedDigits || (classes.points & (1U << point)) == 0 ||
+        (text[start] == '0' && point - start > 1))
+        return false;
+    char* const at = padTo(out.chars.data(), width, length);
+    std::memcpy(at, text, 16);
+    out.length = static_cast<std::size_t>(at - out.chars.data()) + length;
+    if (digits != nullptr) {
+        const int integer = static_cast<int>(point - start);
+        *digits = runValue(text + start, integer) * kPowersOfTen[behind] +
+                  runValue(text + point + 1, decimals);
+    }
+    return true;
+}
+
+unsigned digitBits(const char* at) { return classesOf(at).digits; }

@@ -3,6 +3,7 @@
 
 #include "element_record.hpp"
 #include "field_number.hpp"
+#include "numbers.hpp"
 #include "fixed_text.hpp"
 #include "omm_csv.hpp"
 #include "omm_date.hpp"
@@ -106,15 +107,38 @@ Word revolutionOf(const OmmInput& input, const OmmFields& fields)
     return wholeNumber(input, value, kRevAtEpoch);
 }
 
+// Whether a control byte (below 0x20, or 0x7F) stands among the `length`
+// bytes at `text`: eight at a time in a word, each byte's top bit a mark,
+// exactly (a byte below 0x20 keeps it clear with its low seven bits plus
+// 0x60, and a byte of 0x7F is a zero byte of the word's exclusive or with
+// 0x7F, which keeps it clear with its low seven bits plus 0x7F; neither
+// carries into the next byte).
+bool holdsControl(const char* text, std::size_t length)
+{
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        const std::uint64_t eight = loadLittle(text + at);
+        const std::uint64_t delete_ = eight ^ kLow7;
+        const std::uint64_t below = ~(((eight & kLow7) + kOnes * 0x60) | eight);
+        if (((below | ~(((delete_ & kLow7) + kLow7) | delete_)) & kHigh) != 0)
+            return true;
+    }
+    for (; at < length; ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 // The name as the document holds it: no control byte (a line end among
 // them) may stand in the header line.
 void checkName(const OmmInput& input, const OmmValue& value)
 {
-    for (std::size_t i = 0; i < value.length; ++i) {
-        const auto c = static_cast<unsigned char>(value.text[i]);
-        if (c < 0x20 || c == 0x7F)
-            failValue(input, kObjectName, value, "holds a control character");
-    }
+    if (holdsControl(value.text.data(), value.length))
+        failValue(input, kObjectName, value, "holds a control character");
 }
 
 // A record's values as scanned, each a number, a date or a word.
@@ -174,15 +198,15 @@ double eccentricityOf(const OmmCut& cut)
 // in front, and eight decimals ("  1.50000000", "287.20333880").
 NumberText dayText(std::uint64_t dayUnits)
 {
-    NumberText text{};
-    std::uint64_t day = dayUnits / kDayUnits;
-    std::uint64_t fraction = dayUnits % kDayUnits;
-    for (int place = 11; place > 3; --place, fraction /= 10)
-        text.chars[static_cast<std::size_t>(place)] = static_cast<char>('0' + fraction % 10);
+    NumberText text;  // only the first 12 characters are set
+    const auto day = static_cast<std::uint32_t>(dayUnits / kDayUnits);  // 1 to 366
+    auto fraction = static_cast<std::uint32_t>(dayUnits % kDayUnits);
+    for (std::size_t place = 11; place > 3; --place, fraction /= 10)
+        text.chars[place] = static_cast<char>('0' + fraction % 10);
     text.chars[3] = '.';
-    for (int place = 2; place >= 0; --place, day /= 10)
-        text.chars[static_cast<std::size_t>(place)] =
-            place < 2 && day == 0 ? ' ' : static_cast<char>('0' + day % 10);
+    text.chars[2] = static_cast<char>('0' + day % 10);
+    text.chars[1] = day >= 10 ? static_cast<char>('0' + day / 10 % 10) : ' ';
+    text.chars[0] = day >= 100 ? static_cast<char>('0' + day / 100) : ' ';
     text.length = 12;
     return text;
 }
@@ -337,6 +361,108 @@ void reportOmmRecordFast(OutputFile& output, const OmmInput& input, const OmmFie
     writeElementTexts(output, texts, record.epochRevolution);
 }
 
+// ------------------------------------------------------------ the usual record
+// Nearly every record of a catalog holds its values as element sets write
+// their fields: each number with the decimals the report prints, the
+// epoch with a fraction of at most six digits, the counts as digits alone,
+// the mean motion nonzero and the eccentricity below 1. Such a record is
+// converted and written at once, every text its value's own characters;
+// any other goes the fast way field by field, which says what is wrong.
+
+// A number field's text, of the field's shape, into `text`.
+template <typename Format>
+bool fieldShaped(const OmmValue& value, const Format& format, NumberText& text,
+                 std::uint64_t* digits = nullptr)
+{
+    return value.given && fieldShapedNumber(value.text.data(), value.length, format.width,
+                                            format.decimals, text, digits);
+}
+
+// A count that may be missing: empty where it is; its digits, at most
+// `kept` of them, where it is digits alone.
+bool usualCount(const OmmValue& value, std::size_t kept, Word& word)
+{
+    word.length = 0;
+    if (!value.given || value.length == 0)
+        return true;
+    word = wholeNumberOf(value.text.data(), value.length);
+    if (word.length == 0 || value.text[0] == ' ')
+        return false;  // blank, or what is wrong is said the other way
+    word.length = word.length < kept ? word.length : kept;
+    return true;
+}
+
+// The usual record's report: false, nothing written, where it is not one.
+bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
+{
+    if (!kDoubleEvaluation)
+        return false;  // the doubles below are exact where one operation rounds once
+    const OmmValue* const values = fields.values.data();
+    static ElementRecord record;
+    ElementTexts texts;
+    const OmmValue& name = values[kObjectName];
+    const OmmValue& catalog = values[kNoradCatId];
+    const OmmValue& epochValue = values[kEpoch];
+    if ((name.given && holdsControl(name.text.data(), name.length)) || !catalog.given ||
+        !epochValue.given)
+        return false;
+    record.catalogId = wholeNumberOf(catalog.text.data(), catalog.length);
+    if (record.catalogId.length == 0 || catalog.text[0] == ' ' ||
+        !usualCount(values[kElementSetNo], 3, record.elementSet) ||
+        !usualCount(values[kRevAtEpoch], kMostWholeDigits, record.epochRevolution))
+        return false;
+    if (record.catalogId.length < 5) {  // five digits, zeros in front, as columns 3-7 hold it
+        const std::size_t zeros = 5 - record.catalogId.length;
+        std::memmove(record.catalogId.chars.data() + zeros, record.catalogId.chars.data(), 5);
+        std::memset(record.catalogId.chars.data(), '0', zeros);
+        record.catalogId.length = 5;
+    }
+    const OmmEpoch epoch = epochOf(epochValue.text.data(), epochValue.length);
+    std::uint64_t meanMotion = 0;
+    std::uint64_t eccentricity = 0;
+    const OmmValue& drag = values[kMeanMotionDot];
+    if (epoch.year < 0 || !fieldShaped(values[kInclination], kInclinationField, texts.inclination) ||
+        !fieldShaped(values[kRaOfAscNode], kRaOfNodeField, texts.raOfNode) ||
+        !fieldShaped(values[kArgOfPericenter], kArgumentPerigeeField, texts.argumentPerigee) ||
+        !fieldShaped(values[kMeanAnomaly], kMeanAnomalyField, texts.meanAnomaly) ||
+        !fieldShaped(values[kMeanMotion], kMeanMotionField, texts.meanMotion, &meanMotion) ||
+        !fieldShaped(values[kEccentricity], kEccentricityFormat, texts.eccentricity, &eccentricity) ||
+        (drag.given && drag.length > 0 && !fieldShaped(drag, kDragField, texts.drag)))
+        return false;
+    // Exact: digits below 2^53 and 10^8 or 10^7 are doubles, and one
+    // operation rounds once, to the double nearest the number, which
+    // parseNumber gives. A zero mean motion goes the other way, to fail.
+    if (meanMotion == 0 || values[kMeanMotion].text[0] == '-' || eccentricity >= kPowersOfTen[7] ||
+        values[kEccentricity].text[0] == '-')
+        return false;
+    record.meanMotion = static_cast<double>(meanMotion) / kExactPowersOfTen[8];
+    record.eccentricity = static_cast<double>(eccentricity) * kEccentricityScale;
+    if (!drag.given || drag.length == 0)
+        texts.drag = textOf(0.0, kDragField);  // blank columns read as 0
+    const auto tens = static_cast<char>('0' + epoch.year % 100 / 10);
+    texts.epochYear.chars[0] = tens == '0' ? ' ' : tens;  // as "%2d" writes it
+    texts.epochYear.chars[1] = static_cast<char>('0' + epoch.year % 10);
+    texts.epochYear.length = 2;
+    texts.epochDay = dayText(epoch.dayUnits);
+
+    writeNameHeader(output, name.text.data(), name.given ? name.length : 0);
+    writeIdentity(output, record);
+    deriveSizes(record, powerOneThird);
+    texts.semimajorAxis = textOf(record.semimajorAxis, kSizeFormat);
+    texts.apogeeHeight = textOf(record.apogeeHeight, kSizeFormat);
+    texts.perigeeHeight = textOf(record.perigeeHeight, kSizeFormat);
+    writeElementTexts(output, texts, record.epochRevolution);
+    return true;
+}
+
+// The fast way's report of a record: the usual record at once, any other
+// field by field.
+void reportOmmRecordFastest(OutputFile& output, const OmmInput& input, const OmmFields& fields)
+{
+    if (!reportUsualOmmRecord(output, fields))
+        reportOmmRecordFast(output, input, fields);
+}
+
 using ReportRecord = void (*)(OutputFile&, const OmmInput&, const OmmFields&);
 
 // Every record a reader delivers, reported and counted.
@@ -353,10 +479,11 @@ void reportEvery(OmmInput& input, Reading& reading, OutputFile& output, OmmField
 // The fast ways of the reading and the report, or the plain ones alone.
 struct OmmWays {
     bool (*readCsv)(OmmInput&, CsvReading&, OmmFields&);
+    bool (*readJson)(OmmInput&, JsonReading&, OmmFields&);
     ReportRecord report;
 };
-constexpr OmmWays kFastWays = {readCsvRecordFast, reportOmmRecordFast};
-constexpr OmmWays kPlainWays = {readCsvRecord, reportOmmRecordPlain};
+constexpr OmmWays kFastWays = {readCsvRecordFast, readJsonRecordFast, reportOmmRecordFastest};
+constexpr OmmWays kPlainWays = {readCsvRecord, readJsonRecord, reportOmmRecordPlain};
 
 void reportOmm(InputFile& file, OutputFile& output, InputForm form, const OmmWays& ways)
 {
@@ -375,7 +502,7 @@ void reportOmm(InputFile& file, OutputFile& output, InputForm form, const OmmWay
     case InputForm::kJson: {
         static JsonReading json;
         startJson(input, json);
-        reportEvery(input, json, output, fields, readJsonRecord, report);
+        reportEvery(input, json, output, fields, ways.readJson, report);
         break;
     }
     case InputForm::kXml: {
