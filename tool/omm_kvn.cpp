@@ -7,7 +7,7 @@ namespace {
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 
-bool isKeywordPart(int c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+constexpr bool isKeywordPart(int c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 // Passes blanks and tabs; the byte behind them, or -1 at the text's end.
 int pastBlanks(OmmInput& input)
@@ -101,17 +101,84 @@ bool isDelimiter(const OmmValue& keyword)
     failOmm(input, line, "a line that is none of KEYWORD = value, COMMENT, a delimiter and blank");
 }
 
-}  // namespace
+// The keyword bytes: upper-case letters, digits, underscores.
+struct KeywordBytes {
+    bool part[256];
+};
 
-void startKvn(OmmInput& /* input */, KvnReading& kvn) { kvn.nextMessage = false; }
+constexpr KeywordBytes makeKeywordBytes()
+{
+    KeywordBytes bytes{};
+    for (int c = 0; c < 256; ++c)
+        bytes.part[c] = isKeywordPart(c);
+    return bytes;
+}
 
-bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields)
+constexpr KeywordBytes kKeywordBytes = makeKeywordBytes();
+
+// The usual line at the next byte, whole in the bytes shown: blank, a
+// COMMENT, or "KEYWORD = value" of a keyword other than CCSDS_OMM_VERS
+// inside a message, read at once from where its line feed stands; false,
+// nothing taken, where it is another, for the plain way to take.
+bool readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, std::size_t& lastLine)
+{
+    const char* const line = input.next;
+    const void* const found = std::memchr(line, '\n', bytesShown(input));
+    if (found == nullptr)
+        return false;
+    const char* const lineFeed = static_cast<const char*>(found);
+    const char* c = line;
+    while (*c == ' ' || *c == '\t')
+        ++c;
+    const char* const keyword = c;
+    while (kKeywordBytes.part[static_cast<unsigned char>(*c)])
+        ++c;
+    const auto keywordLength = static_cast<std::size_t>(c - keyword);
+    const bool lineEnd = c == lineFeed || (*c == '\r' && c + 1 == lineFeed);
+    if (keywordLength == 0 && !lineEnd)
+        return false;
+    const bool comment =
+        keywordLength == 7 && std::memcmp(keyword, "COMMENT", 7) == 0 && (lineEnd || *c == ' ' || *c == '\t');
+    if (keywordLength > 0 && !comment) {
+        while (*c == ' ' || *c == '\t')
+            ++c;
+        if (*c != '=' || !inMessage || keywordLength > kMostNameLength ||
+            (keywordLength == 14 && std::memcmp(keyword, "CCSDS_OMM_VERS", 14) == 0))
+            return false;  // a delimiter, a fault, a message's start: the plain way's
+        ++c;
+        while (*c == ' ' || *c == '\t')
+            ++c;
+        const OmmField field = ommFieldNamed(keyword, keywordLength);
+        if (field != kOtherField) {
+            OmmValue& value = fields.values[field];
+            const auto length = static_cast<std::size_t>(lineFeed - c);
+            if (value.given || length > kMostValueLength)
+                return false;  // given twice, or too long: the plain way says so
+            copyValue(value, c, length, input.line);
+            trimValue(value, field);
+        }
+        lastLine = input.line;
+    }
+    input.next = lineFeed + 1;
+    ++input.line;
+    return true;
+}
+
+// Reads the next message into `fields`, its usual lines the fast way
+// where `fast`; false when the text ends first.
+bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
 {
     bool inMessage = kvn.nextMessage;
     kvn.nextMessage = false;
     std::size_t lastLine = input.line;
     clearFields(fields);
     for (;;) {
+        if (fast) {
+            if (bytesShown(input) < kMostAhead)
+                (void)showMore(input, kMostAhead);
+            if (readUsualLine(input, fields, inMessage, lastLine))
+                continue;
+        }
         if (pastBlanks(input) == -1) {
             fields.endLine = lastLine;
             return inMessage;
@@ -165,4 +232,18 @@ bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields)
         }
         lastLine = line;
     }
+}
+
+}  // namespace
+
+void startKvn(OmmInput& /* input */, KvnReading& kvn) { kvn.nextMessage = false; }
+
+bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields)
+{
+    return readMessage(input, kvn, fields, false);
+}
+
+bool readKvnRecordFast(OmmInput& input, KvnReading& kvn, OmmFields& fields)
+{
+    return readMessage(input, kvn, fields, true);
 }

@@ -23,3 +23,10 @@ void startKvn(OmmInput& input, KvnReading& kvn);
 
 // Reads the next message into `fields`; false when the text ends first.
 bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields);
+
+// The same, the usual lines the fast way: blank, COMMENT, or "KEYWORD =
+// value" inside a message, whole in the bytes shown, each read at once
+// from where its line feed stands. Every other line goes the plain way,
+// readKvnRecord's, which defines the reading; both take the same messages
+// into the same fields.
+bool readKvnRecordFast(OmmInput& input, KvnReading& kvn, OmmFields& fields);

@@ -480,10 +480,14 @@ void reportEvery(OmmInput& input, Reading& reading, OutputFile& output, OmmField
 struct OmmWays {
     bool (*readCsv)(OmmInput&, CsvReading&, OmmFields&);
     bool (*readJson)(OmmInput&, JsonReading&, OmmFields&);
+    bool (*readXml)(OmmInput&, XmlReading&, OmmFields&);
+    bool (*readKvn)(OmmInput&, KvnReading&, OmmFields&);
     ReportRecord report;
 };
-constexpr OmmWays kFastWays = {readCsvRecordFast, readJsonRecordFast, reportOmmRecordFastest};
-constexpr OmmWays kPlainWays = {readCsvRecord, readJsonRecord, reportOmmRecordPlain};
+constexpr OmmWays kFastWays = {readCsvRecordFast, readJsonRecordFast, readXmlRecordFast,
+                               readKvnRecordFast, reportOmmRecordFastest};
+constexpr OmmWays kPlainWays = {readCsvRecord, readJsonRecord, readXmlRecord, readKvnRecord,
+                                reportOmmRecordPlain};
 
 void reportOmm(InputFile& file, OutputFile& output, InputForm form, const OmmWays& ways)
 {
@@ -508,13 +512,13 @@ void reportOmm(InputFile& file, OutputFile& output, InputForm form, const OmmWay
     case InputForm::kXml: {
         static XmlReading xml;
         startXml(input, xml);
-        reportEvery(input, xml, output, fields, readXmlRecord, report);
+        reportEvery(input, xml, output, fields, ways.readXml, report);
         break;
     }
     case InputForm::kKvn: {
         static KvnReading kvn;
         startKvn(input, kvn);
-        reportEvery(input, kvn, output, fields, readKvnRecord, report);
+        reportEvery(input, kvn, output, fields, ways.readKvn, report);
         break;
     }
     case InputForm::kThreeLine:

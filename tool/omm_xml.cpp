@@ -10,7 +10,7 @@ namespace {
 
 bool isXmlSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // An error at the next byte; where the text has ended there, that is what
 // is wrong, and the innermost open element says where.
@@ -34,12 +34,12 @@ bool isNamePart(long point)
            (point >= 0x203F && point <= 0x2040);
 }
 
-bool isAsciiNameStart(int c)
+constexpr bool isAsciiNameStart(int c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
 }
 
-bool isAsciiNamePart(int c) { return isAsciiNameStart(c) || isDigit(c) || c == '-' || c == '.'; }
+constexpr bool isAsciiNamePart(int c) { return isAsciiNameStart(c) || isDigit(c) || c == '-' || c == '.'; }
 
 // The code point of the UTF-8 character of `length` bytes at `at`.
 long codePoint(const char* at, std::size_t length)
@@ -181,6 +181,8 @@ std::size_t readName(OmmInput& input, const XmlReading& xml, char* to)
 // The local name: behind the last colon.
 void localName(const char*& name, std::size_t& length)
 {
+    if (std::memchr(name, ':', length) == nullptr)
+        return;  // no prefix, as in nearly every name
     for (std::size_t i = length; i > 0; --i) {
         if (name[i - 1] == ':') {
             name += i;
@@ -190,9 +192,24 @@ void localName(const char*& name, std::size_t& length)
     }
 }
 
-bool isNamed(const char* name, std::size_t length, const char* wanted)
+template <std::size_t N>
+bool isNamed(const char* name, std::size_t length, const char (&wanted)[N])
 {
-    return length == std::strlen(wanted) && std::memcmp(name, wanted, length) == 0;
+    return length == N - 1 && std::memcmp(name, wanted, N - 1) == 0;
+}
+
+// Whether the `length` bytes at `a` and `b` are the same: a name of 8 to
+// 16 bytes in two words, the second overlapping the first.
+bool sameName(const char* a, const char* b, std::size_t length)
+{
+    if (length < 8 || length > 16)
+        return std::memcmp(a, b, length) == 0;
+    std::uint64_t words[4];
+    std::memcpy(&words[0], a, 8);
+    std::memcpy(&words[1], a + length - 8, 8);
+    std::memcpy(&words[2], b, 8);
+    std::memcpy(&words[3], b + length - 8, 8);
+    return words[0] == words[2] && words[1] == words[3];
 }
 
 // ------------------------------------------------------------ text
@@ -626,6 +643,231 @@ void readDeclaration(OmmInput& input)
     pass(input, 2);
 }
 
+// ------------------------------------------------------------ the items
+
+// The end of the text: false, no record, where the document is whole.
+bool endOfText(OmmInput& input, const XmlReading& xml)
+{
+    if (xml.depth > 0)
+        failXml(input, xml, "");  // says which element the text ends in
+    if (!xml.rootClosed)
+        failOmm(input, input.line, "no root element");
+    return false;
+}
+
+// One item from the next byte on: markup, or text. Whether it ended a
+// record.
+bool readItem(OmmInput& input, XmlReading& xml, OmmFields& fields)
+{
+    if (peekByte(input) == '<')
+        return readMarkup(input, xml, fields);
+    if (xml.depth == 0) {
+        if (!passSpace(input))
+            failOmm(input, input.line, "text outside the root element");
+    } else {
+        readText(input, xml);
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ the usual items
+// Nearly every item of a catalog is a start tag of ASCII names with
+// attributes whose values hold no reference, an end tag, or text of
+// printable ASCII, tabs and line feeds, standing whole in the bytes shown.
+// Such items are taken straight from the bytes, one after the other; at
+// the first other item (a comment, a reference, a CR in a value, a byte
+// from 0x80 up...) the plain way takes one, readItem, which defines the
+// reading of every item. The record's state is the same for both.
+
+// The ASCII bytes a name may start with, and hold behind its start.
+struct NameBytes {
+    bool start[256];
+    bool part[256];
+};
+
+constexpr NameBytes makeNameBytes()
+{
+    NameBytes bytes{};
+    for (int c = 0; c < 256; ++c) {
+        bytes.start[c] = isAsciiNameStart(c);
+        bytes.part[c] = isAsciiNamePart(c);
+    }
+    return bytes;
+}
+
+constexpr NameBytes kNameBytes = makeNameBytes();
+
+bool startsName(char c) { return kNameBytes.start[static_cast<unsigned char>(c)]; }
+
+// Past the rest of an ASCII name whose first byte is at `at`.
+const char* pastName(const char* at)
+{
+    ++at;
+    while (kNameBytes.part[static_cast<unsigned char>(*at)])
+        ++at;
+    return at;
+}
+
+// Past blank space, its line feeds counted.
+const char* pastBlank(const char* at, std::size_t& lines)
+{
+    for (;; ++at) {
+        if (*at == '\n')
+            ++lines;
+        else if (*at != ' ' && *at != '\t' && *at != '\r')
+            return at;
+    }
+}
+
+// A usual start tag at `at`, its '<': false, nothing taken, where it is
+// not one. Whether it ended a record (an empty segment) in `ended`.
+bool usualStartTag(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* at,
+                   bool& ended)
+{
+    const char* const end = input.end;
+    const char* const name = at + 1;
+    const char* c = pastName(name);
+    const auto length = static_cast<std::size_t>(c - name);
+    if (c >= end || length > kMostNameLength || xml.rootClosed || xml.depth == kMostXmlDepth)
+        return false;
+    std::size_t lines = 0;
+    xml.attributeNamesLength = 0;
+    bool empty = false;
+    for (;;) {
+        const bool spaced = *c == ' ' || *c == '\n' || *c == '\t' || *c == '\r';
+        c = pastBlank(c, lines);
+        if (*c == '>' || (*c == '/' && c[1] == '>')) {
+            empty = *c == '/';
+            c += empty ? 2 : 1;
+            break;
+        }
+        if (!spaced || !startsName(*c))
+            return false;
+        // An attribute: its name once, '=', a value in quotes holding no
+        // '<', no reference and no control byte but a tab.
+        const char* const attribute = c;
+        c = pastName(c);
+        const auto attributeLength = static_cast<std::size_t>(c - attribute);
+        for (std::size_t earlier = 0; earlier < xml.attributeNamesLength;) {
+            const char* const known = xml.attributeNames.data() + earlier;
+            const std::size_t knownLength = std::strlen(known);
+            if (knownLength == attributeLength && std::memcmp(known, attribute, knownLength) == 0)
+                return false;  // given twice: the plain way says so
+            earlier += knownLength + 1;
+        }
+        if (attributeLength + 1 > xml.attributeNames.size() - xml.attributeNamesLength)
+            return false;
+        std::memcpy(xml.attributeNames.data() + xml.attributeNamesLength, attribute,
+                    attributeLength);
+        xml.attributeNamesLength += attributeLength;
+        xml.attributeNames[xml.attributeNamesLength++] = '\0';
+        c = pastBlank(c, lines);
+        if (*c != '=')
+            return false;
+        c = pastBlank(c + 1, lines);
+        const char quote = *c;
+        if (quote != '"' && quote != '\'')
+            return false;
+        const char* const closing = firstStop(c + 1, end, {quote, '<', '&', quote});
+        if (closing >= end || *closing != quote)
+            return false;
+        c = closing + 1;
+        if (c >= end)
+            return false;
+    }
+    if (c > end)
+        return false;
+    // Taken: the name on the stack of open elements, as the plain way puts
+    // it (sixteen bytes at once where it has no more: the stack and the
+    // bytes shown have room behind them).
+    const std::size_t start = xml.nameStart[static_cast<std::size_t>(xml.depth)];
+    std::memcpy(xml.names.data() + start, name, length <= 16 ? 16 : length);
+    ++xml.depth;
+    xml.nameStart[static_cast<std::size_t>(xml.depth)] = start + length;
+    input.next = c;
+    input.line += lines;
+    openElement(input, xml, fields, xml.names.data() + start, length);
+    ended = empty && closeElement(input, xml, fields);
+    return true;
+}
+
+// A usual end tag at `at`, its "</": the open element's name, blank space
+// perhaps, '>'.
+bool usualEndTag(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* at, bool& ended)
+{
+    if (xml.depth == 0)
+        return false;
+    std::size_t length = 0;
+    const char* const open = openName(xml, length);
+    const char* c = at + 2;
+    if (c + length >= input.end || !sameName(c, open, length) ||
+        kNameBytes.part[static_cast<unsigned char>(c[length])])
+        return false;
+    std::size_t lines = 0;
+    c = pastBlank(c + length, lines);
+    if (*c != '>' || c >= input.end)
+        return false;
+    input.next = c + 1;
+    input.line += lines;
+    ended = closeElement(input, xml, fields);
+    return true;
+}
+
+// Usual text at `at`, up to the next '<': printable ASCII, tabs and line
+// feeds, and CRs where it is read past; blank space alone outside the
+// root element.
+bool usualText(OmmInput& input, XmlReading& xml, const char* at)
+{
+    constexpr RunStops kTextStops = {'<', '&', ']', '<'};
+    const char* const end = input.end;
+    std::size_t lines = 0;
+    const char* stop = firstStop(at, end, kTextStops);
+    for (; stop < end && *stop != '<'; stop = firstStop(stop + 1, end, kTextStops)) {
+        if (*stop == '\n')
+            ++lines;
+        else if (*stop != '\t' && (*stop != '\r' || xml.value != nullptr))
+            return false;  // a reference, a ']', a byte from 0x80 up, a control byte
+    }
+    if (stop == end)
+        return false;
+    const auto length = static_cast<std::size_t>(stop - at);
+    if (xml.depth == 0) {
+        for (const char* c = at; c < stop; ++c)
+            if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n')
+                return false;
+    } else if (xml.value != nullptr) {
+        addToValue(input, *xml.value, xml.field, at, length);
+    }
+    input.next = stop;
+    input.line += lines;
+    return true;
+}
+
+// The usual items from the next byte on: whether one of them ended a
+// record. Stops at the first other item, or where the bytes shown end.
+bool readUsualItems(OmmInput& input, XmlReading& xml, OmmFields& fields)
+{
+    for (;;) {
+        if (bytesShown(input) < kMostAhead)
+            (void)showMore(input, kMostAhead);
+        const char* const at = input.next;
+        if (at >= input.end)
+            return false;
+        bool ended = false;
+        bool taken = false;
+        if (*at != '<')
+            taken = usualText(input, xml, at);
+        else if (at[1] == '/')
+            taken = usualEndTag(input, xml, fields, at, ended);
+        else if (startsName(at[1]))
+            taken = usualStartTag(input, xml, fields, at, ended);
+        if (!taken)
+            return false;
+        if (ended)
+            return true;
+    }
+}
+
 }  // namespace
 
 void startXml(OmmInput& input, XmlReading& xml)
@@ -644,22 +886,21 @@ void startXml(OmmInput& input, XmlReading& xml)
 bool readXmlRecord(OmmInput& input, XmlReading& xml, OmmFields& fields)
 {
     for (;;) {
-        const int c = peekByte(input);
-        if (c == -1) {
-            if (xml.depth > 0)
-                failXml(input, xml, "");  // says which element the text ends in
-            if (!xml.rootClosed)
-                failOmm(input, input.line, "no root element");
-            return false;
-        }
-        if (c == '<') {
-            if (readMarkup(input, xml, fields))
-                return true;
-        } else if (xml.depth == 0) {
-            if (!passSpace(input))
-                failOmm(input, input.line, "text outside the root element");
-        } else {
-            readText(input, xml);
-        }
+        if (peekByte(input) == -1)
+            return endOfText(input, xml);
+        if (readItem(input, xml, fields))
+            return true;
+    }
+}
+
+bool readXmlRecordFast(OmmInput& input, XmlReading& xml, OmmFields& fields)
+{
+    for (;;) {
+        if (readUsualItems(input, xml, fields))
+            return true;
+        if (peekByte(input) == -1)
+            return endOfText(input, xml);
+        if (readItem(input, xml, fields))
+            return true;
     }
 }
