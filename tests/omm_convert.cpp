@@ -65,8 +65,8 @@ int main(int argc, char** argv)
                       : formName == "xml"  ? Form::kXml
                                            : Form::kKvn;
     const std::string styleName = argv[2];
-    const Style style = styleName.rfind("publisher-fields", 0) == 0 ? Style::kPublisherFields
-                                                                   : Style::kTleFields;
+    const Style style =
+        styleName.rfind("publisher-fields", 0) == 0 ? Style::kPublisherFields : Style::kTleFields;
     const bool varied = styleName.find("-as-published") == std::string::npos;
     Lines lines;
     lines.text = contentOf(argv[3]);

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -287,9 +288,9 @@ struct Field {
     bool number;  // a number in JSON's own syntax (written without quotes where the style says)
 };
 
-inline std::vector<Field> fieldsOf(const Record& r, Style style, std::size_t index, bool varied)
+inline std::vector<Field> fieldsOf(const Record& r, Style style, std::size_t variant, bool varied)
 {
-    const int way = static_cast<int>(index % 5);
+    const int way = static_cast<int>(variant % 5);
     const auto number = [&](const std::string& text, int shift) {
         return varied ? spelt(text, (way + shift) % 5) : text;
     };
@@ -309,7 +310,7 @@ inline std::vector<Field> fieldsOf(const Record& r, Style style, std::size_t ind
         fields.push_back({"TIME_SYSTEM", "UTC", false});
         fields.push_back({"MEAN_ELEMENT_THEORY", "SGP4", false});
     }
-    fields.push_back({"EPOCH", epochText(r, varied ? static_cast<int>(index % 4) : 0), false});
+    fields.push_back({"EPOCH", epochText(r, varied ? static_cast<int>(variant % 4) : 0), false});
     fields.push_back({"MEAN_MOTION", number(r.meanMotion, 0), true});
     fields.push_back({"ECCENTRICITY", number(r.eccentricity, 1), true});
     fields.push_back({"INCLINATION", number(r.inclination, 2), true});
@@ -329,7 +330,7 @@ inline std::vector<Field> fieldsOf(const Record& r, Style style, std::size_t ind
         fields.push_back({"SEMIMAJOR_AXIS", "6797.516", true});
         fields.push_back({"OBJECT_TYPE", "PAYLOAD", false});
         fields.push_back({"DECAY_DATE", "", false});
-        fields.push_back({"GP_ID", std::to_string(200000000 + index), true});
+        fields.push_back({"GP_ID", std::to_string(200000000 + variant), true});
     }
     return fields;
 }
@@ -440,14 +441,14 @@ inline std::string documentStart(Form form, Style style)
 }
 
 // One record's text; `index` counts the records from 0. Its spellings
-// vary as `index` says where `varied`; otherwise they are the ones its
-// publishers write, those of the first record.
+// vary as `variant` (`index` where none is given) says where `varied`;
+// otherwise they are the ones its publishers write.
 inline std::string recordText(Form form, Style style, const Record& record, std::size_t index,
-                              bool varied = true)
+                              bool varied = true, std::size_t variantGiven = SIZE_MAX)
 {
-    const std::size_t variant = varied ? index : 0;
+    const std::size_t variant = !varied ? 0 : variantGiven != SIZE_MAX ? variantGiven : index;
     const bool publisher = style == Style::kPublisherFields;
-    const std::vector<Field> fields = fieldsOf(record, style, index, varied);
+    const std::vector<Field> fields = fieldsOf(record, style, variant, varied);
     std::string out;
     switch (form) {
     case Form::kCsv:
@@ -474,8 +475,8 @@ inline std::string recordText(Form form, Style style, const Record& record, std:
         std::size_t at = 0;
         if (publisher) {
             for (; at < 4; ++at)
-                out += "<" + std::string(fields[at].name) + ">" + xmlText(fields[at].value, variant) +
-                       "</" + fields[at].name + ">";
+                out += "<" + std::string(fields[at].name) + ">" +
+                       xmlText(fields[at].value, variant) + "</" + fields[at].name + ">";
         }
         out += "</header>\n<body>\n<segment>\n<metadata>";
         for (; at < fields.size(); ++at) {

@@ -82,7 +82,8 @@ inline std::string reportOfDocument(const std::string& bytes)
     MemoryOutput written;
     reportInput(*memory.input, *written.output);
     const std::string report = written.content();
-    const InputForm form = inputFormOf(bytes.data(), bytes.size() < kFormBytes ? bytes.size() : kFormBytes);
+    const InputForm form =
+        inputFormOf(bytes.data(), bytes.size() < kFormBytes ? bytes.size() : kFormBytes);
     if (form != InputForm::kThreeLine) {
         MemoryInput again(bytes);
         MemoryOutput plain;

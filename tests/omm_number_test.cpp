@@ -262,7 +262,8 @@ TEST(UsualNumber, GivesThePlainWaysTextAndValue)
         const Layout& layout = layouts[random() % 4];
         SCOPED_TRACE(text);
         const ValueText value(text);
-        const UsualNumber number = usualNumber(value.bytes, text.size(), layout.width, layout.decimals);
+        const UsualNumber number =
+            usualNumber(value.bytes, text.size(), layout.width, layout.decimals);
         if (number.text.length == 0)
             continue;
         ++usual;
@@ -279,10 +280,21 @@ TEST(UsualNumber, GivesThePlainWaysTextAndValue)
 // The shapes publishers write are usual; every other goes the plain way.
 TEST(UsualNumber, TakesTheShapesPublishersWrite)
 {
-    const char* const usual[] = {"15.49876543", "0.0004434", ".1845686", "-0.00000052", "51.6393",
-                                 "0",           "5.",        "-.5",      "007.5",       "1234567.1234"};
-    const char* const others[] = {"", "-", ".", "1.6E-7", "+0.5", " 1.5", "1.5 ", "1..5", "1.5.",
-                                  "0x1", "12345678901234567", "1.123456789"};
+    const char* const usual[] = {"15.49876543", "0.0004434",   ".1845686", "-0.00000052",
+                                 "51.6393",     "0",           "5.",       "-.5",
+                                 "007.5",       "1234567.1234"};
+    const char* const others[] = {"",
+                                  "-",
+                                  ".",
+                                  "1.6E-7",
+                                  "+0.5",
+                                  " 1.5",
+                                  "1.5 ",
+                                  "1..5",
+                                  "1.5.",
+                                  "0x1",
+                                  "12345678901234567",
+                                  "1.123456789"};
     for (const char* text : usual) {
         SCOPED_TRACE(text);
         EXPECT_GT(usualNumber(ValueText(text).bytes, std::strlen(text), 10, 8).text.length, 0u);

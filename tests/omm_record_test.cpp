@@ -219,7 +219,8 @@ TEST(OmmFieldNamed, FindsEachFieldByItsNameAlone)
         near.back() = near.back() == 'X' ? 'Y' : 'X';
         EXPECT_EQ(ommFieldNamed(near.data(), near.size()), kOtherField) << near;
         EXPECT_EQ(ommFieldNamed(name.data(), name.size() - 1), kOtherField) << name;
-        const std::string lower = std::string(1, static_cast<char>(name[0] | 0x20)) + name.substr(1);
+        const std::string lower =
+            std::string(1, static_cast<char>(name[0] | 0x20)) + name.substr(1);
         EXPECT_EQ(ommFieldNamed(lower.data(), lower.size()), kOtherField) << lower;
     }
     for (const char* other : {"", "E", "EPOCHS", "MEAN_MOTION_DDOT", "BSTAR", "OBJECT_ID"})

@@ -174,7 +174,8 @@ bool readUsualRow(OmmInput& input, const CsvReading& csv, OmmFields& fields)
                 return false;  // a quote inside a field, or a stop inside the quotes
             closing = stops[++i];
             const char behind = row[closing + 1];
-            if (behind != ',' && closing + 1 != length && !(behind == '\r' && closing + 2 == length))
+            if (behind != ',' && closing + 1 != length &&
+                !(behind == '\r' && closing + 2 == length))
                 return false;  // a quote written twice, or more behind the closing one
             continue;
         }

@@ -131,8 +131,9 @@ bool usualEpoch(const char* text, std::size_t length, OmmEpoch& epoch)
     if (dayOfTheYear == 0)
         return false;
     // As dayFraction rounds: Q = (seconds + fraction) x 10^6 exactly, over 864.
-    const std::uint64_t q = static_cast<std::uint64_t>(hour * 3600 + minute * 60 + second) * 1000000 +
-                            static_cast<std::uint64_t>(micro);
+    const std::uint64_t q =
+        static_cast<std::uint64_t>(hour * 3600 + minute * 60 + second) * 1000000 +
+        static_cast<std::uint64_t>(micro);
     const std::uint64_t units = q / 864;
     const std::uint64_t rest = q % 864;
     const std::uint64_t fraction = units + (rest > 432 || (rest == 432 && units % 2 == 1) ? 1 : 0);

@@ -66,7 +66,10 @@ Message placed(const OmmInput& input, std::size_t line)
 // A value in quotes, as the message can show it: at most 64 bytes, cut in
 // front of a character's continuation bytes, with "..." where it goes on;
 // a control byte (a line end too) as \xHH, so the message stays one line.
-void addValue(Message& message, const char* value, std::size_t length)
+// Bytes of the input as the message can show them: at most 64, cut in
+// front of a character's continuation bytes, "..." where they go on, each
+// control byte (a line end too) as \xHH, so the message stays one line.
+void addShown(Message& message, const char* value, std::size_t length)
 {
     constexpr std::size_t kMostShown = 64;
     std::size_t shown = length;
@@ -75,7 +78,6 @@ void addValue(Message& message, const char* value, std::size_t length)
         while (shown > 0 && (static_cast<unsigned char>(value[shown]) & 0xC0) == 0x80)
             --shown;  // not inside a character's bytes
     }
-    add(message, "\"");
     for (std::size_t i = 0; i < shown; ++i) {
         const auto c = static_cast<unsigned char>(value[i]);
         if (c < 0x20 || c == 0x7F) {
@@ -85,7 +87,16 @@ void addValue(Message& message, const char* value, std::size_t length)
             add(message, value + i, 1);
         }
     }
-    add(message, shown < length ? "...\" " : "\" ");
+    if (shown < length)
+        add(message, "...");
+}
+
+// A value in quotes, as addShown shows it.
+void addValue(Message& message, const char* value, std::size_t length)
+{
+    add(message, "\"");
+    addShown(message, value, length);
+    add(message, "\" ");
 }
 
 [[noreturn]] void fail(Message& message)
@@ -238,6 +249,16 @@ void failOmm(const OmmInput& input, std::size_t line, const char* what)
 {
     Message message = placed(input, line);
     add(message, what);
+    fail(message);
+}
+
+void failOmmNamed(const OmmInput& input, std::size_t line, const char* before, const char* name,
+                  std::size_t length, const char* after)
+{
+    Message message = placed(input, line);
+    add(message, before);
+    addShown(message, name, length);
+    add(message, after);
     fail(message);
 }
 

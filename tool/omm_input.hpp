@@ -97,6 +97,11 @@ void setOmmFailure(OmmFailure failure);
 // record being read and `line`.
 [[noreturn]] void failOmm(const OmmInput& input, std::size_t line, const char* what);
 
+// The same with `before`, the `length` bytes of `name` from the input as
+// failOmmField shows a value, but without quotes, and `after`.
+[[noreturn]] void failOmmNamed(const OmmInput& input, std::size_t line, const char* before,
+                               const char* name, std::size_t length, const char* after);
+
 // The same for a field's value: "FIELD: " `what`, and where `value` is not
 // null, the value in quotes in front of `what` ("MEAN_MOTION: \"13.8x\" is
 // not a number"): at most 64 of its bytes, each control byte as \xHH.

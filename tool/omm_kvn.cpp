@@ -7,7 +7,10 @@ namespace {
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 
-constexpr bool isKeywordPart(int c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+constexpr bool isKeywordPart(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // Passes blanks and tabs; the byte behind them, or -1 at the text's end.
 int pastBlanks(OmmInput& input)
@@ -137,8 +140,8 @@ bool readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, std::size
     const bool lineEnd = c == lineFeed || (*c == '\r' && c + 1 == lineFeed);
     if (keywordLength == 0 && !lineEnd)
         return false;
-    const bool comment =
-        keywordLength == 7 && std::memcmp(keyword, "COMMENT", 7) == 0 && (lineEnd || *c == ' ' || *c == '\t');
+    const bool comment = keywordLength == 7 && std::memcmp(keyword, "COMMENT", 7) == 0 &&
+                         (lineEnd || *c == ' ' || *c == '\t');
     if (keywordLength > 0 && !comment) {
         while (*c == ' ' || *c == '\t')
             ++c;

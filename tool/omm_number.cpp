@@ -54,7 +54,6 @@ int zerosAtTheEnd(int count, const char* last)
     return zeros;
 }
 
-
 // The digits and the points among the sixteen bytes from `at` on, a bit
 // each, the lowest for the first byte. The host's instructions decide
 // here and nowhere else: with SSE2 two comparisons and an equality each
@@ -282,7 +281,8 @@ UsualNumber usualNumber(const char* text, std::size_t length, std::size_t width,
     // As element sets write a field, the text itself: the decimals all
     // there, no zero in front of the ones digit.
     if (number.decimals == decimals && number.integerDigits >= 1 &&
-        number.integerDigits + decimals <= 15 && (text[start] != '0' || number.integerDigits == 1)) {
+        number.integerDigits + decimals <= 15 &&
+        (text[start] != '0' || number.integerDigits == 1)) {
         char* const out = padTo(number.text.chars.data(), width, length);
         std::memcpy(out, text, 16);
         number.text.length = static_cast<std::size_t>(out - number.text.chars.data()) + length;

@@ -3,8 +3,8 @@
 
 #include "element_record.hpp"
 #include "field_number.hpp"
-#include "numbers.hpp"
 #include "fixed_text.hpp"
+#include "numbers.hpp"
 #include "omm_csv.hpp"
 #include "omm_date.hpp"
 #include "omm_fields.hpp"
@@ -137,7 +137,7 @@ bool holdsControl(const char* text, std::size_t length)
 // them) may stand in the header line.
 void checkName(const OmmInput& input, const OmmValue& value)
 {
-    if (holdsControl(value.text.data(), value.length))
+    if (value.given && holdsControl(value.text.data(), value.length))
         failValue(input, kObjectName, value, "holds a control character");
 }
 
@@ -421,12 +421,14 @@ bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
     std::uint64_t meanMotion = 0;
     std::uint64_t eccentricity = 0;
     const OmmValue& drag = values[kMeanMotionDot];
-    if (epoch.year < 0 || !fieldShaped(values[kInclination], kInclinationField, texts.inclination) ||
+    if (epoch.year < 0 ||
+        !fieldShaped(values[kInclination], kInclinationField, texts.inclination) ||
         !fieldShaped(values[kRaOfAscNode], kRaOfNodeField, texts.raOfNode) ||
         !fieldShaped(values[kArgOfPericenter], kArgumentPerigeeField, texts.argumentPerigee) ||
         !fieldShaped(values[kMeanAnomaly], kMeanAnomalyField, texts.meanAnomaly) ||
         !fieldShaped(values[kMeanMotion], kMeanMotionField, texts.meanMotion, &meanMotion) ||
-        !fieldShaped(values[kEccentricity], kEccentricityFormat, texts.eccentricity, &eccentricity) ||
+        !fieldShaped(values[kEccentricity], kEccentricityFormat, texts.eccentricity,
+                     &eccentricity) ||
         (drag.given && drag.length > 0 && !fieldShaped(drag, kDragField, texts.drag)))
         return false;
     // Exact: digits below 2^53 and 10^8 or 10^7 are doubles, and one

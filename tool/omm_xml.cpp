@@ -39,7 +39,10 @@ constexpr bool isAsciiNameStart(int c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
 }
 
-constexpr bool isAsciiNamePart(int c) { return isAsciiNameStart(c) || isDigit(c) || c == '-' || c == '.'; }
+constexpr bool isAsciiNamePart(int c)
+{
+    return isAsciiNameStart(c) || isDigit(c) || c == '-' || c == '.';
+}
 
 // The code point of the UTF-8 character of `length` bytes at `at`.
 long codePoint(const char* at, std::size_t length)
@@ -124,18 +127,11 @@ const char* openName(const XmlReading& xml, std::size_t& length)
     return xml.names.data() + start;
 }
 
-// `first`, the name (at most 64 bytes of it), `second`.
+// `first`, the name as an OMM error shows input bytes, `second`.
 [[noreturn]] void failNamed(OmmInput& input, const char* first, const char* name,
                             std::size_t length, const char* second)
 {
-    char message[256];
-    std::size_t at = std::strlen(first);
-    std::memcpy(message, first, at);
-    length = length < 64 ? length : 64;
-    std::memcpy(message + at, name, length);
-    at += length;
-    std::memcpy(message + at, second, std::strlen(second) + 1);
-    failOmm(input, input.line, message);
+    failOmmNamed(input, input.line, first, name, length, second);
 }
 
 void failXml(OmmInput& input, const XmlReading& xml, const char* what)
@@ -721,8 +717,7 @@ const char* pastBlank(const char* at, std::size_t& lines)
 
 // A usual start tag at `at`, its '<': false, nothing taken, where it is
 // not one. Whether it ended a record (an empty segment) in `ended`.
-bool usualStartTag(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* at,
-                   bool& ended)
+bool usualStartTag(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* at, bool& ended)
 {
     const char* const end = input.end;
     const char* const name = at + 1;
