@@ -94,7 +94,7 @@ TEST(ScanOmmNumber, RefusesWhatIsNotOneNumber)
 // random texts of element-line fields' shapes and beyond them.
 TEST(ScanOmmNumber, GivesTheDoubleParseNumberGives)
 {
-    std::mt19937_64 random(31);
+    std::mt19937 random(31);
     const std::string digits = "0123456789";
     for (int i = 0; i < 200000; ++i) {
         std::string text;
@@ -247,7 +247,7 @@ TEST(UsualNumber, GivesThePlainWaysTextAndValue)
         int decimals;
     };
     const Layout layouts[] = {{8, 4}, {9, 7}, {10, 8}, {11, 8}};
-    std::mt19937_64 random(1958);
+    std::mt19937 random(1958);
     const char pieces[] = "0123456789.-+e ";
     std::size_t usual = 0;
     for (int i = 0; i < 300000; ++i) {

@@ -227,6 +227,7 @@ void startCsv(OmmInput& input, CsvReading& csv)
     }
 }
 
+// cppcheck-suppress constParameter ; every reader takes its reading as it may change it
 bool readCsvRecord(OmmInput& input, CsvReading& csv, OmmFields& fields)
 {
     passEmptyLines(input);

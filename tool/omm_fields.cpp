@@ -24,7 +24,9 @@ struct NameTable {
 constexpr NameTable makeNameTable()
 {
     NameTable table{};
+    // A loop: std::fill is constexpr from C++20 on.
     for (OmmField& field : table.fieldAt)
+        // cppcheck-suppress useStlAlgorithm
         field = kOtherField;
     for (std::size_t field = 0; field < kOmmFieldCount; ++field) {
         std::size_t length = 0;
@@ -43,7 +45,9 @@ constexpr NameTable kNameTable = makeNameTable();
 constexpr bool hasOwnPlace()
 {
     std::size_t taken = 0;
+    // A loop: std::count is constexpr from C++20 on.
     for (const OmmField field : kNameTable.fieldAt)
+        // cppcheck-suppress useStlAlgorithm
         taken += field != kOtherField ? 1 : 0;
     return taken == kOmmFieldCount;
 }
@@ -97,7 +101,8 @@ OmmValue& startValue(const OmmInput& input, OmmFields& fields, OmmField field, s
 void addToValue(const OmmInput& input, OmmValue& value, OmmField field, const char* bytes,
                 std::size_t count)
 {
-    static_assert(kMostValueLength == 4096 && kMostNameLength == 4096, "the messages say 4096");
+    static_assert(kMostValueLength == 4096, "the messages say 4096");
+    static_assert(kMostNameLength == kMostValueLength, "and so for names");
     if (count > kMostValueLength - value.length) {
         if (field == kOtherField)
             failOmm(input, value.line, "a name longer than 4096 bytes");

@@ -66,8 +66,9 @@ bool isCsvHeader(const char* at, const char* end, bool textEnds)
 
 InputForm inputFormOf(const char* bytes, std::size_t count)
 {
-    const void* const ctrlZ = std::memchr(bytes, '\x1a', count);
-    const char* const end = ctrlZ != nullptr ? static_cast<const char*>(ctrlZ) : bytes + count;
+    const auto* const ctrlZ = static_cast<const char*>(std::memchr(bytes, '\x1a', count));
+    const bool textEnds = ctrlZ != nullptr || count < kFormBytes;  // no more bytes behind `end`
+    const char* const end = ctrlZ != nullptr ? ctrlZ : bytes + count;
     const char* at = bytes;
     if (startsWith(at, end, "\xEF\xBB\xBF"))
         at += 3;  // UTF-8's byte-order mark
@@ -81,7 +82,7 @@ InputForm inputFormOf(const char* bytes, std::size_t count)
     }
     if (startsWith(at, end, "CCSDS_OMM_VERS"))
         return InputForm::kKvn;
-    if (isCsvHeader(at, end, ctrlZ != nullptr || count < kFormBytes))
+    if (isCsvHeader(at, end, textEnds))
         return InputForm::kCsv;
     return InputForm::kThreeLine;
 }

@@ -223,10 +223,11 @@ Word wholeNumberOf(const char* text, std::size_t length)
     while (digits + 1 < end && *digits == '0')
         ++digits;  // "00005" is 5; "0" stays
     const auto count = static_cast<std::size_t>(end - digits);
-    if (count > kMostWholeDigits)
-        return word;
-    std::memcpy(word.chars.data(), digits, count);
-    word.length = count;
+    // cppcheck-suppress knownConditionTrueFalse ; a value may hold 4096 digits
+    if (count <= kMostWholeDigits) {
+        std::memcpy(word.chars.data(), digits, count);
+        word.length = count;
+    }
     return word;
 }
 
@@ -239,8 +240,9 @@ NumberText numberText(const OmmNumber& number, std::size_t width, int decimals, 
         text.length = static_cast<std::size_t>(end - text.chars.data());
         return text;
     }
-    const auto length = static_cast<std::size_t>(
-        (number.negative ? 1 : 0) + (integerDigits > 0 ? integerDigits : 1) + 1 + decimals);
+    const int written =
+        (number.negative ? 1 : 0) + (integerDigits > 0 ? integerDigits : 1) + 1 + decimals;
+    const auto length = static_cast<std::size_t>(written);
     char* at = padTo(text.chars.data(), width, length);
     if (number.negative)
         *at++ = '-';
@@ -261,8 +263,7 @@ NumberText numberText(const OmmNumber& number, std::size_t width, int decimals, 
 
 UsualNumber usualNumber(const char* text, std::size_t length, std::size_t width, int decimals)
 {
-    UsualNumber number;
-    number.text.length = 0;
+    UsualNumber number{};
     if (length == 0 || length > 16)
         return number;
     // Every byte a digit, but for a minus first and one point.

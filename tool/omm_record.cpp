@@ -120,9 +120,9 @@ bool holdsControl(const char* text, std::size_t length)
     std::size_t at = 0;
     for (; at + 8 <= length; at += 8) {
         const std::uint64_t eight = loadLittle(text + at);
-        const std::uint64_t delete_ = eight ^ kLow7;
+        const std::uint64_t flipped = eight ^ kLow7;  // 0x7F bytes as zeros
         const std::uint64_t below = ~(((eight & kLow7) + kOnes * 0x60) | eight);
-        if (((below | ~(((delete_ & kLow7) + kLow7) | delete_)) & kHigh) != 0)
+        if (((below | ~(((flipped & kLow7) + kLow7) | flipped)) & kHigh) != 0)
             return true;
     }
     for (; at < length; ++at) {
@@ -326,7 +326,7 @@ void reportOmmRecordFast(OutputFile& output, const OmmInput& input, const OmmFie
             record.eccentricity = valueOf(usualEccentricity);
         }
     } else {
-        OmmCut cut;
+        OmmCut cut{};
         cut.eccentricity = numberOf(input, eccentricity, kEccentricity);
         cut.eccentricityDigits = tenMillionthsOf(cut.eccentricity);
         record.eccentricity = eccentricityOf(cut);

@@ -103,6 +103,7 @@ void reportRecordsPlain(InputFile& input, OutputFile& output)
 
 void reportInput(InputFile& input, OutputFile& output)
 {
+    // cppcheck-suppress knownConditionTrueFalse ; true today, and it must stay so
     static_assert(kFormBytes <= kMostAhead, "bytesAhead shows the first bytes at once");
     const char* first = nullptr;
     const std::size_t count = bytesAhead(input, kFormBytes, first);
