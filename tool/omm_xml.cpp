@@ -748,6 +748,67 @@ const char* pastBlank(const char* at, std::size_t& lines)
     }
 }
 
+// A start tag's usual attributes, from `c` behind its name on: behind the
+// tag's '>' or "/>", or nullptr where they are not usual. Each is a name
+// given once, '=', a value in quotes holding no '<', no reference and no
+// control byte; eight of them at most, their names compared where they
+// stand. The line feeds in the tag are counted into `lines`, whether it
+// is an empty element's tag said in `empty`. With the leaves that have
+// attributes (units="deg"), 16,176 to 15,362 instructions a record on
+// bench/omm.sh's XML catalog in the publisher's style.
+const char* pastUsualAttributes(const char* c, const char* end, std::size_t& lines, bool& empty)
+{
+    constexpr std::size_t kMostUsual = 8;
+    const char* names[kMostUsual];
+    std::size_t lengths[kMostUsual];
+    std::size_t count = 0;
+    std::size_t kept = 0;  // as readAttributes keeps them, each with a zero byte
+    for (;;) {
+        if (*c == ' ' && startsName(c[1])) {
+            ++c;  // one blank in front of a name, as publishers write it
+        } else {
+            const bool spaced = *c == ' ' || *c == '\n' || *c == '\t' || *c == '\r';
+            c = pastBlank(c, lines);
+            if (*c == '>' || (*c == '/' && c[1] == '>')) {
+                empty = *c == '/';
+                c += empty ? 2 : 1;
+                return c > end ? nullptr : c;
+            }
+            if (!spaced || !startsName(*c))
+                return nullptr;
+        }
+        if (count == kMostUsual)
+            return nullptr;
+        const char* const attribute = c;
+        c = pastName(c);
+        const auto length = static_cast<std::size_t>(c - attribute);
+        kept += length + 1;
+        if (length > kMostNameLength || kept > 2 * kMostNameLength)
+            return nullptr;  // the plain way says what is too long
+        for (std::size_t earlier = 0; earlier < count; ++earlier)
+            if (lengths[earlier] == length && std::memcmp(names[earlier], attribute, length) == 0)
+                return nullptr;  // given twice: the plain way says so
+        names[count] = attribute;
+        lengths[count++] = length;
+        if (*c != '=')
+            c = pastBlank(c, lines);
+        if (*c != '=')
+            return nullptr;
+        ++c;
+        if (*c != '"' && *c != '\'')
+            c = pastBlank(c, lines);
+        const char quote = *c;
+        if (quote != '"' && quote != '\'')
+            return nullptr;
+        const char* const closing = firstStop(c + 1, end, {quote, '<', '&', quote});
+        if (closing >= end || *closing != quote)
+            return nullptr;
+        c = closing + 1;
+        if (c >= end)
+            return nullptr;
+    }
+}
+
 // A usual start tag at `at`, its '<', its name up to `nameEnd`: false,
 // nothing taken, where it is not one. Whether it ended a record (an empty
 // segment) in `ended`.
@@ -756,56 +817,14 @@ bool usualStartTag(OmmInput& input, XmlReading& xml, OmmFields& fields, const ch
 {
     const char* const end = input.end;
     const char* const name = at + 1;
-    const char* c = nameEnd;
-    const auto length = static_cast<std::size_t>(c - name);
-    if (c >= end || length > kMostNameLength || xml.rootClosed || xml.depth == kMostXmlDepth)
+    const auto length = static_cast<std::size_t>(nameEnd - name);
+    if (nameEnd >= end || length > kMostNameLength || xml.rootClosed || xml.depth == kMostXmlDepth)
         return false;
     std::size_t lines = 0;
-    xml.attributeNamesLength = 0;
     bool empty = false;
-    for (;;) {
-        const bool spaced = *c == ' ' || *c == '\n' || *c == '\t' || *c == '\r';
-        c = pastBlank(c, lines);
-        if (*c == '>' || (*c == '/' && c[1] == '>')) {
-            empty = *c == '/';
-            c += empty ? 2 : 1;
-            break;
-        }
-        if (!spaced || !startsName(*c))
-            return false;
-        // An attribute: its name once, '=', a value in quotes holding no
-        // '<', no reference and no control byte but a tab.
-        const char* const attribute = c;
-        c = pastName(c);
-        const auto attributeLength = static_cast<std::size_t>(c - attribute);
-        for (std::size_t earlier = 0; earlier < xml.attributeNamesLength;) {
-            const char* const known = xml.attributeNames.data() + earlier;
-            const std::size_t knownLength = std::strlen(known);
-            if (knownLength == attributeLength && std::memcmp(known, attribute, knownLength) == 0)
-                return false;  // given twice: the plain way says so
-            earlier += knownLength + 1;
-        }
-        if (attributeLength + 1 > xml.attributeNames.size() - xml.attributeNamesLength)
-            return false;
-        std::memcpy(xml.attributeNames.data() + xml.attributeNamesLength, attribute,
-                    attributeLength);
-        xml.attributeNamesLength += attributeLength;
-        xml.attributeNames[xml.attributeNamesLength++] = '\0';
-        c = pastBlank(c, lines);
-        if (*c != '=')
-            return false;
-        c = pastBlank(c + 1, lines);
-        const char quote = *c;
-        if (quote != '"' && quote != '\'')
-            return false;
-        const char* const closing = firstStop(c + 1, end, {quote, '<', '&', quote});
-        if (closing >= end || *closing != quote)
-            return false;
-        c = closing + 1;
-        if (c >= end)
-            return false;
-    }
-    if (c > end)
+    const char* const c =
+        *nameEnd == '>' ? nameEnd + 1 : pastUsualAttributes(nameEnd, end, lines, empty);
+    if (c == nullptr)
         return false;
     // Taken: the name on the stack of open elements, as the plain way puts
     // it (sixteen bytes at once where it has no more: the stack and the
@@ -873,13 +892,14 @@ bool usualText(OmmInput& input, XmlReading& xml, const char* at)
     return true;
 }
 
-// A usual leaf element at `at`, its '<', its name up to `nameEnd` and a
-// '>' there: a start tag of an ASCII name with no prefix and no
-// attribute, usual text or none, and its end tag right behind, the three
-// items taken at once as usualStartTag, usualText and usualEndTag take
-// them one after the other, the name never put on the stack. Nearly every
-// element of a catalog is one: each field, and each field read past. None
-// ends a record: a <segment>, an <omm> or the root go one item at a time.
+// A usual leaf element at `at`, its '<', its name up to `nameEnd`: a
+// start tag of an ASCII name with no prefix and usual attributes or none,
+// usual text or none, and its end tag right behind, the three items taken
+// at once as usualStartTag, usualText and usualEndTag take them one after
+// the other, the name never put on the stack. Nearly every element of a
+// catalog is one: each field (with its units or not), and each field read
+// past. None ends a record: a <segment>, an <omm> or the root go one item
+// at a time.
 // 13,040 to 12,181 instructions a record on bench/omm.sh's XML catalog.
 bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* at,
                const char* nameEnd)
@@ -887,9 +907,8 @@ bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* 
     constexpr RunStops kTextStops = {'<', '&', ']', '<'};
     const char* const end = input.end;
     const char* const name = at + 1;
-    const char* const text = nameEnd + 1;
     const auto length = static_cast<std::size_t>(nameEnd - name);
-    if (text >= end || length > kMostNameLength || xml.rootClosed || xml.depth == 0 ||
+    if (nameEnd >= end || length > kMostNameLength || xml.rootClosed || xml.depth == 0 ||
         xml.depth == kMostXmlDepth || xml.fieldDepth != 0)
         return false;
     OmmField field = kOtherField;
@@ -900,6 +919,14 @@ bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* 
     if (field == kOtherField && std::memchr(name, ':', length) != nullptr)
         return false;
     std::size_t lines = 0;
+    const char* text = nameEnd + 1;
+    if (*nameEnd != '>') {
+        bool empty = false;
+        text = pastUsualAttributes(nameEnd, end, lines, empty);
+        if (text == nullptr || empty)
+            return false;
+    }
+    const std::size_t tagLines = lines;
     const char* stop = firstStop(text, end, kTextStops);
     for (; stop < end && *stop != '<'; stop = firstStop(stop + 1, end, kTextStops)) {
         if (*stop == '\n')
@@ -915,8 +942,10 @@ bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* 
     if (*c != '>' || c >= end)
         return false;
     if (field != kOtherField) {
+        input.line += tagLines;  // where usualStartTag leaves it
         OmmValue& value = startValue(input, fields, field, input.line);
         addToValue(input, value, field, text, static_cast<std::size_t>(stop - text));
+        input.line -= tagLines;
     }
     input.next = c + 1;
     input.line += lines;
@@ -949,7 +978,7 @@ bool readUsualItems(OmmInput& input, XmlReading& xml, OmmFields& fields)
             taken = usualEndTag(input, xml, fields, at, ended);
         } else if (startsName(at[1])) {
             const char* const nameEnd = pastName(at + 1);
-            taken = (*nameEnd == '>' && usualLeaf(input, xml, fields, at, nameEnd)) ||
+            taken = usualLeaf(input, xml, fields, at, nameEnd) ||
                     usualStartTag(input, xml, fields, at, nameEnd, ended);
         }
         if (!taken)
