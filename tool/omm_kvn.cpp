@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "omm_kvn.hpp"
 
+#include "numbers.hpp"
+
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -104,20 +111,50 @@ bool isDelimiter(const OmmValue& keyword)
     failOmm(input, line, "a line that is none of KEYWORD = value, COMMENT, a delimiter and blank");
 }
 
-// The keyword bytes: upper-case letters, digits, underscores.
-struct KeywordBytes {
-    bool part[256];
-};
-
-constexpr KeywordBytes makeKeywordBytes()
+// Past the keyword bytes from `at` on: the first other byte. With SSE2
+// sixteen bytes are looked at together (the bytes shown have room behind
+// them): with pastBlankRun, 7,055 to 6,002 instructions a record on
+// bench/omm.sh's KVN catalog (callgrind, the instr/record column); the
+// portable side looks at one byte at a time.
+#if defined(__SSE2__)
+const char* pastKeyword(const char* at)
 {
-    KeywordBytes bytes{};
-    for (int c = 0; c < 256; ++c)
-        bytes.part[c] = isKeywordPart(c);
-    return bytes;
+    // 'A' to 'Z', '0' to '9': a range's first byte moved to -128, a
+    // signed compare with -128 plus its size; and '_'.
+    const __m128i letterBase = _mm_set1_epi8(static_cast<char>(0x80 - 'A'));
+    const __m128i letterEnd = _mm_set1_epi8(-128 + 26);
+    const __m128i digitBase = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i digitEnd = _mm_set1_epi8(-128 + 10);
+    for (;; at += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        __m128i part = _mm_cmplt_epi8(_mm_add_epi8(chars, letterBase), letterEnd);
+        part = _mm_or_si128(part, _mm_cmplt_epi8(_mm_add_epi8(chars, digitBase), digitEnd));
+        part = _mm_or_si128(part, _mm_cmpeq_epi8(chars, _mm_set1_epi8('_')));
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(part)) ^ 0xFFFFu;
+        if (stops != 0)
+            return at + __builtin_ctz(stops);
+    }
 }
+#else
+const char* pastKeyword(const char* at)
+{
+    while (isKeywordPart(static_cast<unsigned char>(*at)))
+        ++at;
+    return at;
+}
+#endif
 
-constexpr KeywordBytes kKeywordBytes = makeKeywordBytes();
+// Past the blanks and tabs from `at` on; eight blanks at a time where
+// they stand so, as in the keywords' padding.
+const char* pastBlankRun(const char* at)
+{
+    constexpr std::uint64_t kEightBlanks = kOnes * ' ';
+    while (loadLittle(at) == kEightBlanks)
+        at += 8;
+    while (isBlank(*at))
+        ++at;
+    return at;
+}
 
 // The usual line at the next byte, whole in the bytes shown: blank, a
 // COMMENT, or "KEYWORD = value" of a keyword other than CCSDS_OMM_VERS
@@ -134,8 +171,7 @@ bool readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, std::size
     while (*c == ' ' || *c == '\t')
         ++c;
     const char* const keyword = c;
-    while (kKeywordBytes.part[static_cast<unsigned char>(*c)])
-        ++c;
+    c = pastKeyword(c);
     const auto keywordLength = static_cast<std::size_t>(c - keyword);
     const bool lineEnd = c == lineFeed || (*c == '\r' && c + 1 == lineFeed);
     if (keywordLength == 0 && !lineEnd)
@@ -143,8 +179,7 @@ bool readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, std::size
     const bool comment = keywordLength == 7 && std::memcmp(keyword, "COMMENT", 7) == 0 &&
                          (lineEnd || *c == ' ' || *c == '\t');
     if (keywordLength > 0 && !comment) {
-        while (*c == ' ' || *c == '\t')
-            ++c;
+        c = pastBlankRun(c);
         if (*c != '=' || !inMessage || keywordLength > kMostNameLength ||
             (keywordLength == 14 && std::memcmp(keyword, "CCSDS_OMM_VERS", 14) == 0))
             return false;  // a delimiter, a fault, a message's start: the plain way's
@@ -167,6 +202,30 @@ bool readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, std::size
     return true;
 }
 
+// A message's usual first line at the next byte, whole in the bytes
+// shown: CCSDS_OMM_VERS from the line's start, blanks perhaps, '=', and
+// whatever the line holds then, read past. Whether it was one, and was
+// passed (7,290 to 7,055 instructions a record on bench/omm.sh's KVN
+// catalog).
+bool passUsualVersionLine(OmmInput& input)
+{
+    constexpr std::size_t kLength = 14;
+    const char* const line = input.next;
+    if (bytesShown(input) <= kLength || std::memcmp(line, "CCSDS_OMM_VERS", kLength) != 0)
+        return false;
+    const char* c = line + kLength;
+    while (isBlank(*c))
+        ++c;
+    if (*c != '=')
+        return false;  // another keyword, or no '=': the plain way's
+    const void* const lineFeed = std::memchr(c, '\n', static_cast<std::size_t>(input.end - c));
+    if (lineFeed == nullptr)
+        return false;
+    input.next = static_cast<const char*>(lineFeed) + 1;
+    ++input.line;
+    return true;
+}
+
 // Reads the next message into `fields`, its usual lines the fast way
 // where `fast`; false when the text ends first.
 bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
@@ -175,12 +234,30 @@ bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
     kvn.nextMessage = false;
     std::size_t lastLine = input.line;
     clearFields(fields);
+    // A CCSDS_OMM_VERS line on `line`: whether it ends the message read
+    // so far, the next one beginning with it.
+    const auto versionLine = [&](std::size_t line) {
+        if (inMessage) {
+            kvn.nextMessage = true;
+            fields.endLine = lastLine;
+            return true;
+        }
+        inMessage = true;
+        lastLine = line;
+        return false;
+    };
     for (;;) {
         if (fast) {
             if (bytesShown(input) < kMostAhead)
                 (void)showMore(input, kMostAhead);
             if (readUsualLine(input, fields, inMessage, lastLine))
                 continue;
+            const std::size_t line = input.line;
+            if (passUsualVersionLine(input)) {
+                if (versionLine(line))
+                    return true;
+                continue;
+            }
         }
         if (pastBlanks(input) == -1) {
             fields.endLine = lastLine;
@@ -214,13 +291,8 @@ bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
         (void)pastBlanks(input);
         if (isKeyword(keyword, "CCSDS_OMM_VERS")) {
             readRestOfLine(input, nullptr, kOtherField);
-            if (inMessage) {  // the next message begins: this one is whole
-                kvn.nextMessage = true;
-                fields.endLine = lastLine;
+            if (versionLine(line))
                 return true;
-            }
-            inMessage = true;
-            lastLine = line;
             continue;
         }
         if (!inMessage)
