@@ -214,6 +214,31 @@ void passDocumentStart(OmmInput& input)
     }
 }
 
+std::size_t utf8Of(long point, char* out)
+{
+    const auto byte = [](long bits) { return static_cast<char>(bits); };
+    if (point < 0x80) {
+        out[0] = byte(point);
+        return 1;
+    }
+    if (point < 0x800) {
+        out[0] = byte(0xC0 | (point >> 6));
+        out[1] = byte(0x80 | (point & 0x3F));
+        return 2;
+    }
+    if (point < 0x10000) {
+        out[0] = byte(0xE0 | (point >> 12));
+        out[1] = byte(0x80 | ((point >> 6) & 0x3F));
+        out[2] = byte(0x80 | (point & 0x3F));
+        return 3;
+    }
+    out[0] = byte(0xF0 | (point >> 18));
+    out[1] = byte(0x80 | ((point >> 12) & 0x3F));
+    out[2] = byte(0x80 | ((point >> 6) & 0x3F));
+    out[3] = byte(0x80 | (point & 0x3F));
+    return 4;
+}
+
 std::size_t utf8Length(const char* at, std::size_t count)
 {
     const auto* c = reinterpret_cast<const unsigned char*>(at);

@@ -67,6 +67,10 @@ void passDocumentStart(OmmInput& input);
 // bytes that are none. The first byte is 0x80 or more.
 std::size_t utf8Length(const char* at, std::size_t count);
 
+// Writes the UTF-8 bytes of a code point (below 0x110000, no surrogate) to
+// `out`, which has room for four; their count.
+std::size_t utf8Of(long point, char* out);
+
 // The bytes that stop a reader's run of ordinary bytes: four of its own,
 // with every byte below 0x20 and every one from 0x80 up.
 struct RunStops {
