@@ -373,8 +373,10 @@ inline std::string xmlText(const std::string& text, std::size_t index)
         case '<':
             out += "&lt;";
             break;
-        case '>':
-            out += index % 2 == 0 ? "&gt;" : ">";
+        case '>':  // XML allows no "]]>" in text
+            out += index % 2 == 0 || (out.size() >= 2 && out.compare(out.size() - 2, 2, "]]") == 0)
+                       ? "&gt;"
+                       : ">";
             break;
         case '"':
             out += index % 3 == 0 ? "&quot;" : "\"";
