@@ -198,11 +198,15 @@ const twoLine = madeCase('two-line',
 // end of a batch: all before it (-13, -12), cut by it (-11, -6, -1: the
 // line feed alone before it), all behind it (0). The sink finds every
 // header, indexes every record (name, catalog id), and keeps every byte
-// in order, in Blobs or written, batch by batch, to a file.
+// in order, in Blobs or written, batch by batch, to a file. The index
+// takes the records after each batch, as a worker that keeps up does, or
+// only once the report has ended, every batch still held for it, as one
+// that lags does.
 await step('the report sink: records across its batches, to Blobs and to a file', async () => {
     const kBatch = 1024 * 1024;
-    for (const [cut, toFile] of [[-13, false], [-12, true], [-11, false], [-6, true], [-1, false],
-                                 [0, true]]) {
+    for (const [cut, toFile, lagging] of [[-13, false, false], [-12, true, true],
+                                          [-11, false, true], [-6, true, false], [-1, false, false],
+                                          [0, true, true]]) {
         // Records of 600 bytes, one header's line feed `cut` bytes from
         // the batch's end; the last is a failed run's three lines.
         const records = [];
@@ -226,10 +230,27 @@ await step('the report sink: records across its batches, to Blobs and to a file'
         const written = [];
         const sink =
             new ReportSink(toFile ? {write: (batch) => written.push(Buffer.from(batch))} : null);
-        for (let at = 0; at < bytes.length; at += kBatch)
+        const indexAll = () => {
+            while (sink.indexStep()) {
+                // a step at a time, as the worker takes them
+            }
+        };
+        for (let at = 0; at < bytes.length; at += kBatch) {
             sink.write(Uint8Array.from(bytes.subarray(at, at + kBatch)));
+            if (lagging)
+                continue;
+            indexAll();
+            // Only the batch of the record still open is held: those the
+            // index has taken every record of are let go.
+            if (sink.queued.length > 1)
+                fail(`cut ${cut}: ${sink.queued.length} batches held after indexing`);
+        }
         const report = sink.finish();
-        const what = `cut ${cut}${toFile ? ', to a file' : ''}`;
+        indexAll();
+        if (sink.queued.length !== 0)
+            fail(`cut ${cut}: ${sink.queued.length} batches held once all is indexed`);
+        const what =
+            `cut ${cut}${toFile ? ', to a file' : ''}${lagging ? ', indexed at the end' : ''}`;
         expectSame(`${what}: the report`,
                    toFile ? Buffer.concat(written) : Buffer.from(await report.blob.arrayBuffer()),
                    bytes);
@@ -552,10 +573,29 @@ await step('runs: golden reports shown, summed up once and downloaded; the chart
         fail(`files the page asked for and did not find: ${missing.map((r) => r.path).join(' ')}`);
     // A screen reader hears a failure apart from a success.
     const failure = await shownOn(page);
+    // The search is open only once the index is whole: each state of the
+    // index the result goes through, with the search field's and the note's.
+    await page.valueOf(`(() => {
+        window.indexStates = [];
+        new MutationObserver(() => window.indexStates.push([
+            document.getElementById('result').dataset.index,
+            document.getElementById('find').disabled,
+            document.getElementById('search-note').hidden])).observe(
+            document.getElementById('result'), {attributeFilter: ['data-index']});
+    })()`);
     const shown = await pickAndRun(page, example.input);
     if (shown.summary === failure.summary)
         fail('a failed run and a complete one are summed up alike');
-    expectEqual('the chart of the example, in words', shown.chart, kExampleChart);
+    await page.until("document.getElementById('result').dataset.index === 'ready'", 'the index');
+    const states = await page.valueOf('window.indexStates');
+    if (states.length === 0)
+        fail('the result never said how far the index is');
+    for (const [state, disabled, noteHidden] of states) {
+        if (disabled !== (state !== 'ready') || noteHidden !== (state === 'ready'))
+            fail(`the index ${state}: the search field ${disabled ? '' : 'not '}disabled, the ` +
+                 `note ${noteHidden ? 'hidden' : 'shown'}`);
+    }
+    expectEqual('the chart of the example, in words', (await shownOn(page)).chart, kExampleChart);
     if (await page.valueOf("document.getElementById('example-block').open"))
         fail('the example report is still unfolded after a run');
     await screenshots(page, 'chart', '#chart');
