@@ -8,6 +8,6 @@ sh scripts/install-deps bench
 build_preset bench
 bin=build/bench   # orbsum
 # shellcheck disable=SC2034  # for the scripts that source this file
-tools=$bin/bench  # generate_catalog, measure, io_floor, stdio_baseline, power_calls
+tools=$bin/bench  # generate_catalog, measure, io_floor, stdio_baseline, power_calls, convert_to_omm
 data=$bin/data    # catalogs, generated once
 mkdir -p "$data"

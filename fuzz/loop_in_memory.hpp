@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The record loop over bytes held in memory, for the fuzz targets: the
 // bytes as the input file, the report gathered in memory, a floating-point
-// failure caught where the program would end the run.
+// failure or an OMM error caught where the program would end the run.
 #pragma once
 
 #include "element_record.hpp"
+#include "omm_input.hpp"
 #include "run.hpp"
 
 #include <csetjmp>
@@ -27,8 +28,17 @@ inline const char* loopFailure = nullptr;
     std::longjmp(loopFailed, 1);
 }
 
-// What a run of the loop left: the report, the failure's condition or
-// none, and whether the input came to its end.
+// An OMM error's message, kept: its text goes with the frame that made it.
+inline char ommMessage[600];
+[[noreturn]] inline void catchOmmError(const char* message)
+{
+    std::snprintf(ommMessage, sizeof ommMessage, "%s", message);
+    loopFailure = ommMessage;
+    std::longjmp(loopFailed, 1);
+}
+
+// What a run of the loop left: the report, the failure's condition or the
+// OMM error's message, or none, and whether the input came to its end.
 struct Outcome {
     std::string report;
     const char* failure;
@@ -40,6 +50,7 @@ inline Outcome runLoop(const std::uint8_t* data, std::size_t size,
                        void (*loop)(InputFile&, OutputFile&))
 {
     setFloatingPointFailure(catchLoopFailure);
+    setOmmFailure(catchOmmError);
     // A megabyte a block: the two are made once, and only their state is
     // reset from run to run.
     static auto input = std::make_unique<InputFile>();

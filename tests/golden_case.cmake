@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
 cmake_policy(VERSION 3.20)
-# Runs orbsum on CASE.tle and checks, byte for byte, the report against
-# CASE.rpt, the exit status against CASE.status (0 when absent), standard
-# error against CASE.stderr (empty when absent) and that nothing went to
-# standard output.
-#   cmake [-DLAUNCHER=wine64] -DPROGRAM=orbsum -DCASE=dir/name -DREPORT=out.rpt -P golden_case.cmake
+# Runs orbsum on CASE.tle (or INPUT, where given) and checks, byte for
+# byte, the report against CASE.rpt, the exit status against CASE.status
+# (0 when absent), standard error against CASE.stderr (empty when absent)
+# and that nothing went to standard output.
+#   cmake [-DLAUNCHER=wine64] -DPROGRAM=orbsum -DCASE=dir/name [-DINPUT=dir/name.xml]
+#         -DREPORT=out.rpt -P golden_case.cmake
 
 # Sixteen bytes a row in hex, so CR, NUL and Ctrl-Z show: up to eight rows
 # from the row at byte `first`.
@@ -38,8 +39,11 @@ function(first_difference a b out)
   set(${out} ${byte} PARENT_SCOPE)
 endfunction()
 
+if(NOT DEFINED INPUT)
+  set(INPUT "${CASE}.tle")
+endif()
 file(REMOVE "${REPORT}")
-execute_process(COMMAND ${LAUNCHER} "${PROGRAM}" "${CASE}.tle" "${REPORT}"
+execute_process(COMMAND ${LAUNCHER} "${PROGRAM}" "${INPUT}" "${REPORT}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
 set(failures "")

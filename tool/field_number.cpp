@@ -159,3 +159,35 @@ double parseNumber(const LineBuffer& line, std::size_t start)
     const double value = readNumber(c);
     return negative ? -value : value;  // last: a minus in front of zero gives -0
 }
+
+double nearestDecimal(const char* first, int count, std::uint64_t whole, int power)
+{
+    if (count < static_cast<int>(kLineBufferSize))
+        return nearestDouble(first, count, whole, power);  // as many as a field can hold
+    // More: the same reading from a text of its own. A double's rounding
+    // needs at most 767 significant digits (the longest halfway point
+    // between two doubles), so the digits behind the 800th say no more than
+    // whether they are all zeros: a last 1 stands for any that are not.
+    constexpr int kMostKept = 800;
+    char text[kMostKept + 16];
+    char* end = text;
+    int taken = 0;
+    bool restNonzero = false;
+    for (const char* c = first; taken < count; ++c) {
+        if (*c == '.')
+            continue;
+        if (taken++ < kMostKept)
+            *end++ = *c;
+        else
+            restNonzero = restNonzero || *c != '0';
+    }
+    int dropped = count > kMostKept ? count - kMostKept : 0;
+    if (restNonzero) {
+        *end++ = '1';
+        --dropped;
+    }
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text - 1, power + dropped).ptr;
+    *end = '\0';
+    return readDigitsAndExponent(text, end);
+}

@@ -22,11 +22,19 @@
 // no inf or nan and no decimal comma, whatever the locale.
 double parseNumber(const LineBuffer& line, std::size_t start);
 
+// The double nearest to the decimal number of `count` digits x 10^power,
+// exactly as parseNumber makes it from the same digits: they stand from
+// `first` on, the first not zero, with at most one point among them, and
+// `whole` is their number where there are at most 19. The caller keeps the
+// value between 1e-306 and 1e307, as parseNumber does. Any count: other
+// inputs than element lines may write more digits than a line holds.
+double nearestDecimal(const char* first, int count, std::uint64_t whole, int power);
+
 // The fast way, for the fields that the usual record has found of their
 // usual shape, on hosts that evaluate doubles as doubles. Inline: the usual
 // record calls them with its layouts as constants, which fold in.
 
-// The number of the `count` (at most 8) characters at `chars`, each a
+// The number of the `count` (1 to 8) characters at `chars`, each a
 // digit or a blank in front of the digits counting as zero. Reads eight
 // characters from `chars` on.
 inline std::uint64_t digitsValue(const char* chars, std::size_t count)

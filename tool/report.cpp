@@ -162,3 +162,23 @@ void writeElementTexts(OutputFile& output, const ElementTexts& texts, const Word
     at = putLabel(at, " km\r\n\r\n");  // the empty line closes the block
     finish(output, at);
 }
+
+void writeNameHeader(OutputFile& output, const char* name, std::size_t length)
+{
+    // Each piece and what stands beside it (the label, the line end) fit
+    // the write room behind the collected text.
+    constexpr std::size_t kPiece = kWriteRoom - 16;
+    char* at = putLabel(cursorOf(output), "Satellite: ");
+    for (;;) {
+        const std::size_t piece = length < kPiece ? length : kPiece;
+        std::memcpy(at, name, piece);
+        at += piece;
+        name += piece;
+        length -= piece;
+        if (length == 0)
+            break;
+        finish(output, at);
+        at = cursorOf(output);
+    }
+    finish(output, putLineEnd(at));
+}

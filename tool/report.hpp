@@ -35,6 +35,10 @@ void writeHeader(OutputFile& output, const LineBuffer& line);
 // where it stands, at `name`, with 80 characters readable there.
 void writeHeader(OutputFile& output, const char* name, std::size_t length);
 
+// "Satellite: ", the `length` bytes of the name at `name`, however many
+// (they go out in pieces that fit the write room), and the line end.
+void writeNameHeader(OutputFile& output, const char* name, std::size_t length);
+
 // The catalog id line and the element set line.
 void writeIdentity(OutputFile& output, const ElementRecord& record);
 

@@ -4,6 +4,9 @@
 #include "element_record.hpp"
 #include "fixed_text.hpp"
 #include "host.hpp"
+#include "omm_form.hpp"
+#include "omm_input.hpp"
+#include "omm_record.hpp"
 #include "power.hpp"
 #include "usual_record.hpp"
 
@@ -12,8 +15,10 @@
 namespace {
 
 // The report under way once both files are open: every end of the run
-// writes out what is collected for it.
+// writes out what is collected for it. And its input, whose failed read
+// an OMM reader meets as a text that ends early.
 OutputFile* reportUnderWay = nullptr;
+InputFile* inputUnderWay = nullptr;
 
 // Ends the run at once: the message exactly, with no line end (scripts
 // compare the bytes), the report's collected text written out, then
@@ -32,6 +37,15 @@ OutputFile* reportUnderWay = nullptr;
 {
     (void)std::fputs("Floating point error: ", stderr);
     endRun(stderr, condition, kExitFloatingPoint);
+}
+
+// What the OMM way reports of a document's fault ends the run; unless the
+// fault is the end of a text whose read failed, which is that failure.
+[[noreturn]] void endRunOnOmmError(const char* message)
+{
+    if (inputUnderWay != nullptr && inputUnderWay->failed)
+        endRun(stdout, "error reading input file", kExitNoInput);
+    endRun(stderr, message, kExitOmm);
 }
 
 // One record the plain way, its lines read into `line`: false when the
@@ -81,6 +95,19 @@ void reportRecordsPlain(InputFile& input, OutputFile& output)
     }
 }
 
+void reportInput(InputFile& input, OutputFile& output)
+{
+    // cppcheck-suppress knownConditionTrueFalse ; true today, and it must stay so
+    static_assert(kFormBytes <= kMostAhead, "bytesAhead shows the first bytes at once");
+    const char* first = nullptr;
+    const std::size_t count = bytesAhead(input, kFormBytes, first);
+    const InputForm form = inputFormOf(first, count < kFormBytes ? count : kFormBytes);
+    if (form == InputForm::kThreeLine)
+        reportRecords(input, output);
+    else
+        reportOmmRecords(input, output, form);
+}
+
 int runOrbsum(int argc, char** argv)
 {
     if (argc < 3)
@@ -107,10 +134,13 @@ int runOrbsum(int argc, char** argv)
     in.file = input;
     out.file = output;
     reportUnderWay = &out;
+    inputUnderWay = &in;
     setFloatingPointFailure(endRunOnFloatingPoint);
-    reportRecords(in, out);
+    setOmmFailure(endRunOnOmmError);
+    reportInput(in, out);
     writeOut(out);
     reportUnderWay = nullptr;
+    inputUnderWay = nullptr;
 
     (void)std::fclose(input);  // nothing was written to it; its outcome does not matter
     // A full disk shows here: any block that could not be written during the

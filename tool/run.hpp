@@ -12,6 +12,7 @@ inline constexpr int kExitUsage         = 1;    // fewer than two arguments
 inline constexpr int kExitNoInput       = 2;    // input cannot be opened, or a read failed
 inline constexpr int kExitNoOutput      = 3;    // output cannot be opened (or is the input)
 inline constexpr int kExitFloatingPoint = 3;    // a floating-point failure stopped the run
+inline constexpr int kExitOmm           = 4;    // an OMM document's fault stopped the run
 inline constexpr int kExitCloseFailed   = 255;  // some of the report could not be written out
 // clang-format on
 
@@ -26,6 +27,11 @@ void reportRecords(InputFile& input, OutputFile& output);
 // The same loop with every record the plain way, on the plain twins of the
 // conversions alone: the definition the fast ways are held to.
 void reportRecordsPlain(InputFile& input, OutputFile& output);
+
+// The whole input's report: its form told once, from its first bytes
+// (inputFormOf), then the three-line way (reportRecords) or the OMM way
+// (reportOmmRecords) through to its end.
+void reportInput(InputFile& input, OutputFile& output);
 
 // The whole run for `orbsum input output`; returns the exit status, or ends
 // the run itself with a message.

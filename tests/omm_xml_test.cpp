@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#include "omm_documents.hpp"
+#include "omm_vanguard.hpp"
+#include "omm_xml.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ReadXmlRecord, ReadsWhatPublishersWrite)
+{
+    const std::string block = vanguardBlock();
+    const std::string name = "<OBJECT_NAME>VANGUARD 1</OBJECT_NAME>";
+    const std::vector<DocumentCase> cases = {
+        {"an ndm of one omm", kXmlDeclaration + "<ndm>" + ommOf(kXmlSegment) + "</ndm>\n", block},
+        {"an omm alone, no declaration", ommOf(kXmlSegment), block},
+        {"omms and segments, several of each",
+         "<ndm>\n" + ommOf(kXmlSegment + kXmlSegment) + "\n" + ommOf(kXmlSegment) + "\n</ndm>",
+         block + block + block},
+        {"a declaration's every part, in single quotes",
+         "\xEF\xBB\xBF\r\n<?xml version='1.0' encoding='utf-8' standalone='no' ?>" +
+             ommOf(kXmlSegment),
+         block},
+        {"namespaces and attributes",
+         kXmlDeclaration +
+             "<ndm xmlns:xsi=\"https://www.w3.org/2001/XMLSchema-instance\" "
+             "xsi:noNamespaceSchemaLocation='https://sanaregistry.org/r/ndmxml/x.xsd'>" +
+             ommOf(with(kXmlSegment, "<INCLINATION>", "<INCLINATION units=\"deg\" >")) + "</ndm>",
+         block},
+        {"prefixed names",
+         kXmlDeclaration + "<n:omm xmlns:n=\"urn:ccsds\"><n:body>" +
+             with(with(kXmlSegment, "<segment>", "<n:segment>"), "</segment>", "</n:segment>") +
+             "</n:body></n:omm>",
+         block},
+        {"comments and processing instructions everywhere",
+         kXmlDeclaration + "<!-- a catalog -->\n<?xml-stylesheet href=\"a.xsl\"?>" +
+             ommOf(with(kXmlSegment, "<MEAN_MOTION>", "<!-- rev/day --><MEAN_MOTION>")) +
+             "\n<!-- end --><?done?>\n",
+         block},
+        {"blank space around a value, line ends in it",
+         ommOf(with(kXmlSegment, ">10.84869164<", ">\r\n  10.84869164\n\t<")), block},
+        {"entities and character references",
+         ommOf(with(kXmlSegment, name,
+                    "<OBJECT_NAME>&lt;V&amp;G&gt; &quot;1&apos; &#65;&#x42;&#xe9;</OBJECT_NAME>")),
+         vanguardBlock({"Satellite: <V&G> \"1' AB\xc3\xa9"})},
+        {"CDATA",
+         ommOf(with(kXmlSegment, name, "<OBJECT_NAME><![CDATA[A<B>&amp;]]></OBJECT_NAME>")),
+         vanguardBlock({"Satellite: A<B>&amp;"})},
+        {"a comment inside a value", ommOf(with(kXmlSegment, ">34.2443<", ">34.24<!-- -->43<")),
+         block},
+        {"empty elements",
+         ommOf(with(kXmlSegment, "<OBJECT_ID>1958-002B</OBJECT_ID>", "<OBJECT_ID/>")), block},
+        {"an empty name", ommOf(with(kXmlSegment, name, "<OBJECT_NAME></OBJECT_NAME>")),
+         vanguardBlock({"Satellite: "})},
+        {"an empty element for a field that may be missing",
+         ommOf(with(kXmlSegment, "<ELEMENT_SET_NO>999</ELEMENT_SET_NO>", "<ELEMENT_SET_NO />")),
+         vanguardBlock({"Element set    "})},
+        {"user-defined parameters and other elements read past",
+         ommOf(
+             with(kXmlSegment, "</tleParameters>",
+                  "</tleParameters><userDefinedParameters><USER_DEFINED parameter=\"MEAN_MOTION\">"
+                  "1</USER_DEFINED></userDefinedParameters><covarianceMatrix><CX_X>1</CX_X>"
+                  "</covarianceMatrix>")),
+         block},
+        {"fields outside a segment read past",
+         "<ndm><MEAN_MOTION>1</MEAN_MOTION>" +
+             ommOf("<NORAD_CAT_ID>7</NORAD_CAT_ID>" + kXmlSegment) + "</ndm>",
+         block},
+        {"UTF-8 in names and text",
+         ommOf(with(with(kXmlSegment, name, "<OBJECT_NAME>\xe3\x81\xbf\xe3\x81\xa1</OBJECT_NAME>"),
+                    "<metadata>", "<metadata><\xc3\xa9l\xc3\xa9ment>x</\xc3\xa9l\xc3\xa9ment>")),
+         vanguardBlock({"Satellite: \xe3\x81\xbf\xe3\x81\xa1"})},
+        {"a Ctrl-Z ends the text", ommOf(kXmlSegment) + "\r\n\x1a<unclosed", block},
+    };
+    expectReports(cases);
+}
+
+}  // namespace

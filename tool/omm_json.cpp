@@ -1,0 +1,538 @@
+// SPDX-License-Identifier: MIT
+#include "omm_json.hpp"
+
+#include "omm_number.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// An error at the next byte; where the text has ended there, that is what
+// is wrong.
+[[noreturn]] void failJson(OmmInput& input, const char* what)
+{
+    if (peekByte(input) == -1)
+        failOmm(input, input.line, "the text ends inside the document");
+    failOmm(input, input.line, what);
+}
+
+// Passes blank space (blanks, tabs, CRs, line feeds); the byte behind it,
+// or -1 at the text's end.
+int pastSpace(OmmInput& input)
+{
+    for (;;) {
+        if (input.next == input.end && !showMore(input))
+            return -1;
+        const char c = *input.next;
+        if (c == '\n')
+            passLineFeed(input);
+        else if (c == ' ' || c == '\t' || c == '\r')
+            pass(input, 1);
+        else
+            return static_cast<unsigned char>(c);
+    }
+}
+
+void keep(const OmmInput& input, OmmValue* value, OmmField field, const char* bytes,
+          std::size_t count)
+{
+    if (value != nullptr)
+        addToValue(input, *value, field, bytes, count);
+}
+
+// The number of the four hexadecimal digits at `at`; -1 where they are not.
+long fourHexDigits(const char* at)
+{
+    long number = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = at[i];
+        const int digit = isDigit(c)             ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return -1;
+        number = number * 16 + digit;
+    }
+    return number;
+}
+
+// The escape at the next byte, a backslash: its character into `value`.
+void readEscape(OmmInput& input, OmmValue* value, OmmField field)
+{
+    (void)showMore(input, 12);  // the longest, a surrogate pair: \uD83D\uDE80
+    if (bytesShown(input) < 2)
+        failJson(input, "the text ends inside a string");
+    const char* const at = input.next;
+    char c = 0;
+    switch (at[1]) {
+    case '"':
+        c = '"';
+        break;
+    case '\\':
+        c = '\\';
+        break;
+    case '/':
+        c = '/';
+        break;
+    case 'b':
+        c = '\b';
+        break;
+    case 'f':
+        c = '\f';
+        break;
+    case 'n':
+        c = '\n';
+        break;
+    case 'r':
+        c = '\r';
+        break;
+    case 't':
+        c = '\t';
+        break;
+    case 'u':
+        break;
+    default:
+        pass(input, 1);
+        failJson(input, "a backslash that begins none of JSON's escapes");
+    }
+    if (at[1] != 'u') {
+        keep(input, value, field, &c, 1);
+        pass(input, 2);
+        return;
+    }
+    long point = bytesShown(input) >= 6 ? fourHexDigits(at + 2) : -1;
+    std::size_t length = 6;
+    if (point < 0)
+        failJson(input, "a \\u escape without four hexadecimal digits");
+    if (point >= 0xD800 && point <= 0xDBFF) {  // a high surrogate: its low one must follow
+        const long low =
+            bytesShown(input) >= 12 && at[6] == '\\' && at[7] == 'u' ? fourHexDigits(at + 8) : -1;
+        if (low < 0xDC00 || low > 0xDFFF)
+            failJson(input, "a \\u escape of half a surrogate pair");
+        point = 0x10000 + ((point - 0xD800) << 10) + (low - 0xDC00);
+        length = 12;
+    } else if (point >= 0xDC00 && point <= 0xDFFF) {
+        failJson(input, "a \\u escape of half a surrogate pair");
+    }
+    char bytes[4];
+    keep(input, value, field, bytes, utf8Of(point, bytes));
+    pass(input, length);
+}
+
+// A string from its opening quote on, decoded into `value` (none: read
+// past).
+void readString(OmmInput& input, OmmValue* value, OmmField field)
+{
+    pass(input, 1);  // the opening quote
+    for (;;) {
+        if (input.next == input.end && !showMore(input))
+            failJson(input, "the text ends inside a string");
+        // A run of bytes that stand for themselves: printable ASCII.
+        const char* run = input.next;
+        while (run < input.end && *run != '"' && *run != '\\' &&
+               static_cast<unsigned char>(*run) >= 0x20 && static_cast<unsigned char>(*run) < 0x80)
+            ++run;
+        keep(input, value, field, input.next, static_cast<std::size_t>(run - input.next));
+        input.next = run;
+        if (run == input.end)
+            continue;
+        const auto c = static_cast<unsigned char>(*run);
+        if (c == '"') {
+            pass(input, 1);
+            return;
+        }
+        if (c == '\\') {
+            readEscape(input, value, field);
+        } else if (c < 0x20) {
+            failJson(input, "a control character inside a string");
+        } else {
+            (void)showMore(input, 4);
+            const std::size_t length = utf8Length(input.next, bytesShown(input));
+            if (length == 0)
+                failJson(input, "bytes that are not UTF-8");
+            keep(input, value, field, input.next, length);
+            pass(input, length);
+        }
+    }
+}
+
+// A number from its first byte on, as JSON writes it: -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?
+void readNumber(OmmInput& input, OmmValue* value, OmmField field)
+{
+    const auto take = [&] {
+        keep(input, value, field, input.next, 1);
+        pass(input, 1);
+        return peekByte(input);
+    };
+    const auto takeDigits = [&](int c, const char* noDigit) {
+        if (!isDigit(c))
+            failJson(input, noDigit);
+        while (isDigit(c))
+            c = take();
+        return c;
+    };
+    int c = peekByte(input);
+    if (c == '-')
+        c = take();
+    if (c == '0')
+        c = take();  // no more digits may follow a 0 in front
+    else
+        c = takeDigits(c, "a number without a digit");
+    if (c == '.')
+        c = takeDigits(take(), "a number without a digit behind its point");
+    if (c == 'e' || c == 'E') {
+        c = take();
+        if (c == '+' || c == '-')
+            c = take();
+        (void)takeDigits(c, "a number without a digit in its exponent");
+    }
+}
+
+// true, false or null, whose first letter is the next byte.
+void readLiteral(OmmInput& input, const char* literal)
+{
+    const std::size_t length = std::strlen(literal);
+    (void)showMore(input, length);
+    if (bytesShown(input) < length || std::memcmp(input.next, literal, length) != 0)
+        failJson(input, "expected a value");
+    pass(input, length);
+}
+
+// A value that is no container, its first byte `c`, read past.
+void skipScalar(OmmInput& input, int c)
+{
+    if (c == '"')
+        readString(input, nullptr, kOtherField);
+    else if (c == '-' || isDigit(c))
+        readNumber(input, nullptr, kOtherField);
+    else if (c == 't')
+        readLiteral(input, "true");
+    else if (c == 'f')
+        readLiteral(input, "false");
+    else if (c == 'n')
+        readLiteral(input, "null");
+    else
+        failJson(input, "expected a value");
+}
+
+// A member's name and the colon behind it, from the next byte on (blank
+// space first); into `name`, where given.
+void readName(OmmInput& input, OmmValue* name)
+{
+    if (pastSpace(input) != '"')
+        failJson(input, "expected a name in double quotes");
+    if (name != nullptr) {
+        name->length = 0;
+        name->line = input.line;
+    }
+    readString(input, name, kOtherField);
+    if (pastSpace(input) != ':')
+        failJson(input, "expected ':' behind a name");
+    pass(input, 1);
+}
+
+// Reads past the value at the next byte (blank space first), inside
+// `depth` arrays and objects.
+void skipValue(OmmInput& input, int depth)
+{
+    std::uint64_t arrays = 0;  // bit 0 for the innermost container open: set for an array
+    int open = 0;
+    for (;;) {
+        const int c = pastSpace(input);
+        if (c == '[' || c == '{') {
+            if (depth + open >= kMostJsonDepth)
+                failJson(input, "arrays and objects nested more than 64 deep");
+            pass(input, 1);
+            arrays = arrays << 1 | (c == '[' ? 1 : 0);
+            ++open;
+            if (pastSpace(input) != (c == '[' ? ']' : '}')) {
+                if (c == '{')
+                    readName(input, nullptr);
+                continue;  // its first value
+            }
+            pass(input, 1);  // empty
+            arrays >>= 1;
+            --open;
+        } else {
+            skipScalar(input, c);
+        }
+        // Behind a value: the next one, or the containers that close.
+        for (;;) {
+            if (open == 0)
+                return;
+            const bool array = (arrays & 1) != 0;
+            const int behind = pastSpace(input);
+            if (behind == ',') {
+                pass(input, 1);
+                if (!array)
+                    readName(input, nullptr);
+                break;
+            }
+            if (behind != (array ? ']' : '}'))
+                failJson(input, array ? "expected ',' or ']'" : "expected ',' or '}'");
+            pass(input, 1);
+            arrays >>= 1;
+            --open;
+        }
+    }
+}
+
+// The value of a member the report reads, its first byte `c`.
+void readFieldValue(OmmInput& input, OmmFields& fields, OmmField field, int c)
+{
+    if (c == '"') {
+        readString(input, &startValue(input, fields, field, input.line), field);
+    } else if (c == '-' || isDigit(c)) {
+        readNumber(input, &startValue(input, fields, field, input.line), field);
+    } else if (c == 'n') {
+        readLiteral(input, "null");  // as if the member were left out
+    } else if (c == 't' || c == 'f' || c == '[' || c == '{') {
+        failOmmField(input, input.line, kOmmFieldNames[field], nullptr, 0,
+                     c == 't' || c == 'f' ? "holds true or false, not a value"
+                                          : "holds an array or an object, not a value");
+    } else {
+        failJson(input, "expected a value");
+    }
+}
+
+// A record's object, from its opening brace on.
+void readObject(OmmInput& input, JsonReading& json, OmmFields& fields)
+{
+    clearFields(fields);
+    pass(input, 1);
+    if (pastSpace(input) == '}') {
+        fields.endLine = input.line;
+        pass(input, 1);
+        return;
+    }
+    for (;;) {
+        readName(input, &json.name);
+        const OmmField field = ommFieldNamed(json.name.text.data(), json.name.length);
+        const int c = pastSpace(input);
+        if (field == kOtherField)
+            skipValue(input, json.inArray ? 2 : 1);
+        else
+            readFieldValue(input, fields, field, c);
+        const int behind = pastSpace(input);
+        if (behind == '}') {
+            fields.endLine = input.line;
+            pass(input, 1);
+            return;
+        }
+        if (behind != ',')
+            failJson(input, "expected ',' or '}'");
+        pass(input, 1);
+    }
+}
+
+// Behind the top value only blank space may stand.
+void endTopValue(OmmInput& input, JsonReading& json)
+{
+    json.ended = true;
+    if (pastSpace(input) != -1)
+        failOmm(input, input.line, "text behind the end of the document");
+}
+
+// The separators in front of the next object, up to its brace: false
+// when the top value ends instead.
+bool startObject(OmmInput& input, JsonReading& json)
+{
+    if (json.ended)
+        return false;
+    int c = pastSpace(input);
+    if (!json.inArray) {
+        if (json.started) {
+            endTopValue(input, json);
+            return false;
+        }
+    } else if (json.started) {
+        if (c == ']') {
+            pass(input, 1);
+            endTopValue(input, json);
+            return false;
+        }
+        if (c != ',')
+            failJson(input, "expected ',' or ']'");
+        pass(input, 1);
+        c = pastSpace(input);
+    }
+    json.started = true;
+    if (c != '{')
+        failJson(input, json.inArray ? "an element of the array that is not an object"
+                                     : "expected an object");
+    return true;
+}
+
+// ------------------------------------------------------------ the usual object
+// Nearly every object of a catalog stands whole in the bytes shown, its
+// names and strings with no escape, control byte or byte from 0x80 up in
+// them, its values strings, numbers and nulls. Such an object is read at
+// once, from the positions of its quotes and control bytes, found
+// together; any other goes the plain way, readObject, which defines the
+// reading and says what is wrong where something is.
+
+// The length of the number JSON writes at `at`,
+// -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is.
+// A number of the usual shape, without exponent and ending within sixteen
+// bytes, is read from its digits' bits at once.
+std::size_t jsonNumberLength(const char* at, const char* end)
+{
+    if (end - at >= 16) {
+        const unsigned digits = digitBits(at) | 1U << 16;  // and a stop behind the sixteen
+        std::size_t c = at[0] == '-' ? 1 : 0;
+        std::size_t run = static_cast<std::size_t>(__builtin_ctz(~(digits >> c)));
+        if (run == 0)
+            return 0;
+        c += at[c] == '0' ? 1 : run;  // no more digits may follow a 0 in front
+        if (at[c] == '.') {
+            run = static_cast<std::size_t>(__builtin_ctz(~(digits >> (c + 1))));
+            if (run == 0)
+                return 0;
+            c += 1 + run;
+        }
+        if (c < 16 && at[c] != 'e' && at[c] != 'E')
+            return c;
+    }
+    const char* c = at;
+    const auto digits = [&c, end] {
+        const char* const from = c;
+        while (c < end && isDigit(*c))
+            ++c;
+        return c > from;
+    };
+    c += c < end && *c == '-' ? 1 : 0;
+    if (c < end && *c == '0')
+        ++c;
+    else if (!digits())
+        return 0;
+    if (c < end && *c == '.' && (++c, !digits()))
+        return 0;
+    if (c < end && (*c == 'e' || *c == 'E')) {
+        ++c;
+        c += c < end && (*c == '+' || *c == '-') ? 1 : 0;
+        if (!digits())
+            return 0;
+    }
+    return static_cast<std::size_t>(c - at);
+}
+
+// The usual object at the next byte, its brace: false, nothing taken,
+// where it is not one. Each string runs from its quote to the next stop,
+// which must be its closing quote: no escape, control byte or byte from
+// 0x80 up stands in it. Between the strings stand blank space, colons,
+// commas and the values that are no strings.
+bool readUsualObject(OmmInput& input, OmmFields& fields)
+{
+    constexpr RunStops kStringStops = {'"', '\\', '"', '"'};
+    const char* const object = input.next;
+    const char* const end = input.end;
+    const char* at = object + 1;
+    std::size_t line = input.line;
+    // Blank space from `at` on, its line feeds counted; a blank alone,
+    // the space publishers write, first.
+    const auto passSpace = [&at, &line] {
+        at += *at == ' ' ? 1 : 0;
+        if (static_cast<unsigned char>(*at) > ' ')
+            return *at;
+        for (;; ++at) {
+            const char c = *at;
+            if (c == '\n')
+                ++line;
+            else if (c != ' ' && c != '\t' && c != '\r')
+                return c;
+        }
+    };
+    // The string whose quote is at `at`: its content, `at` behind it.
+    const char* first = nullptr;
+    const char* last = nullptr;
+    const auto string = [&] {
+        first = at + 1;
+        last = firstStop(first, end, kStringStops);
+        if (last == end || *last != '"')
+            return false;
+        at = last + 1;
+        return true;
+    };
+    clearFields(fields);
+    char c = passSpace();
+    while (c != '}') {
+        if (c != '"' || !string() || static_cast<std::size_t>(last - first) > kMostNameLength)
+            return false;
+        const OmmField field = ommFieldNamed(first, static_cast<std::size_t>(last - first));
+        if (passSpace() != ':')
+            return false;
+        ++at;
+        c = passSpace();
+        const std::size_t valueLine = line;
+        if (c == '"') {
+            if (!string())
+                return false;
+        } else if (c == 'n' && end - at >= 4 && std::memcmp(at, "null", 4) == 0) {
+            at += 4;
+            first = last = nullptr;  // as if the member were left out
+        } else {
+            first = at;
+            at += jsonNumberLength(at, end);
+            last = at;
+            if (first == last)
+                return false;  // true, false, an array, an object, or no value
+        }
+        if (field != kOtherField && first != nullptr) {
+            OmmValue& value = fields.values[field];
+            const auto length = static_cast<std::size_t>(last - first);
+            if (value.given || length > kMostValueLength)
+                return false;  // given twice, or too long: the plain way says so
+            copyValue(value, first, length, valueLine);
+        }
+        c = passSpace();
+        if (c == ',') {
+            ++at;
+            c = passSpace();
+            if (c == '}')
+                return false;  // a comma in front of the brace
+        } else if (c != '}') {
+            return false;
+        }
+        if (at >= end)
+            return false;  // past the bytes shown
+    }
+    if (at >= end)
+        return false;  // the brace is past the bytes shown
+    fields.endLine = line;
+    input.next = at + 1;
+    input.line = line;
+    return true;
+}
+
+}  // namespace
+
+void startJson(OmmInput& input, JsonReading& json)
+{
+    json.started = false;
+    json.ended = false;
+    json.inArray = pastSpace(input) == '[';
+    if (json.inArray)
+        pass(input, 1);
+}
+
+bool readJsonRecord(OmmInput& input, JsonReading& json, OmmFields& fields)
+{
+    if (!startObject(input, json))
+        return false;
+    readObject(input, json, fields);
+    return true;
+}
+
+bool readJsonRecordFast(OmmInput& input, JsonReading& json, OmmFields& fields)
+{
+    if (!startObject(input, json))
+        return false;
+    (void)showMore(input, kMostAhead);  // an object of 4 KiB or less stands whole
+    if (!readUsualObject(input, fields))
+        readObject(input, json, fields);
+    return true;
+}

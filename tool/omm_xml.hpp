@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// OMM as XML (NDM/XML): one <omm> or an <ndm> holding several, each with
+// one or more <segment>s, each segment a record. The elements are matched
+// by their local names (behind any namespace prefix); a field is an
+// element of a field's name anywhere in a segment, and holds text alone.
+// Everything else is read past: the header, metadata and data elements
+// themselves, attributes, comments, processing instructions, any other
+// element. The reading is strict where XML is (well-formed UTF-8 with
+// XML's characters, names, quoted attributes given once, matched tags,
+// references, comments, CDATA) and reads no DTD: a <!DOCTYPE is an OMM
+// error, and no entity is expanded but XML's five (&lt; &gt; &amp; &apos;
+// &quot;) and character references. Line ends in text read as line feeds.
+#pragma once
+
+#include "omm_fields.hpp"
+#include "omm_input.hpp"
+
+#include <array>
+#include <cstddef>
+
+// Elements nest at most this deep, the root counted.
+inline constexpr int kMostXmlDepth = 64;
+
+// Where the reading stands in the document.
+struct XmlReading {
+    int depth;         // elements open
+    int ommDepth;      // the open <omm>'s depth, or 0
+    int segmentDepth;  // the open <segment>'s depth, or 0
+    int fieldDepth;    // the open field element's depth, or 0
+    OmmField field;    // that element's field
+    OmmValue* value;   // its value, while it is read
+    bool rootClosed;   // behind the root element's end
+    // The names of the open elements, one behind the other, and where
+    // each starts, for the end tags to match.
+    std::array<std::size_t, kMostXmlDepth + 1> nameStart;
+    std::array<char, kMostXmlDepth * kMostNameLength> names;
+    // The attribute names of one start tag, to find one given twice.
+    std::size_t attributeNamesLength;
+    std::array<char, 2 * kMostNameLength> attributeNames;
+    OmmValue scratch;  // an attribute's name while it is read
+};
+
+// Reads the XML declaration, where there is one, from the input's next
+// byte on.
+void startXml(OmmInput& input, XmlReading& xml);
+
+// Reads up to the end of the next segment, its fields into `fields`;
+// false when the document ends first.
+bool readXmlRecord(OmmInput& input, XmlReading& xml, OmmFields& fields);
+
+// The same, the usual items the fast way: tags of ASCII names, attributes
+// with no reference, text of printable ASCII, whole in the bytes shown,
+// taken straight from the bytes. Every other item goes the plain way,
+// readXmlRecord's, which defines the reading; both take the same
+// documents into the same fields.
+bool readXmlRecordFast(OmmInput& input, XmlReading& xml, OmmFields& fields);
