@@ -136,6 +136,17 @@ function madeCase(name, input, report, {status = 0, message = ''} = {})
 const repeated = (bytes, times) => Buffer.concat(Array(times).fill(bytes));
 
 const example = caseOf(examplesDir, 'catalog');
+// The example's records as an OMM document in CSV, and an XML one beside
+// the golden cases, each with its report (the names unpadded, as
+// OBJECT_NAME gives them).
+const exampleOmm = {
+    ...caseOf(examplesDir, 'catalog-omm'),
+    input: join(examplesDir, 'catalog-omm.csv')
+};
+const vanguardXml = {
+    ...caseOf(goldenDir, 'vanguard-1'),
+    input: join(goldenDir, '..', 'omm', 'vanguard-1.xml')
+};
 const mixed = caseOf(goldenDir, 'mixed-catalog');  // 3,340 records, non-ASCII names from record 290
 const failed = caseOf(goldenDir, 'zero-mean-motion-second');  // stops in its second record
 const empty = caseOf(goldenDir, 'empty-input');
@@ -334,6 +345,53 @@ await step('words: counts, plurals, statuses, progress and copy', () => {
         expectEqual('words', said, expected);
 });
 
+// What an input looks like to the page. OMM is told as orbsum tells it
+// (tool/omm_form.cpp) from its first 4096 bytes: a form's first bytes
+// behind a byte-order mark and blank space, or a CSV header row naming
+// NORAD_CAT_ID, EPOCH and MEAN_MOTION that ends within them; what falls
+// short of that is judged as element sets are.
+const kBlanks4096 = ' '.repeat(4096);
+const kCsvNames = 'NORAD_CAT_ID,EPOCH,MEAN_MOTION';
+await step('what an input looks like: element sets, OMM, other text, binary', async () => {
+    const {kindOf} = await fromPage('input_check.js');
+    // clang-format off
+    const rows = [
+        ['', 'empty'],
+        [readFileSync(example.input), 'tle'],
+        [readFileSync(exampleOmm.input), 'omm'],
+        [readFileSync(vanguardXml.input), 'omm'],
+        ['<?xml version="1.0"?>', 'omm'],
+        ['\ufeff \t\r\n<ndm>', 'omm'],        // a byte-order mark, then blank space
+        ['<omm id="x">', 'omm'],
+        ['<html>', 'other'],
+        ['[\r\n  {"OBJECT_NAME": "X"}]', 'omm'],
+        ['{ "EPOCH": 1}', 'omm'],
+        ['[1, 2]', 'other'],                  // "[" wants "{" behind it
+        ['{EPOCH: 1}', 'other'],              // "{" wants a quote
+        ['CCSDS_OMM_VERS = 3.0\n', 'omm'],
+        ['\n\nCCSDS_OMM_VERS=2.0', 'omm'],
+        ['ccsds_omm_vers = 3.0', 'other'],    // names as written, in capitals
+        [`${kCsvNames}\r\n1,2,3`, 'omm'],
+        [`OBJECT_NAME,${kCsvNames},BSTAR\n`, 'omm'],
+        [`"A ""B"", C","NORAD_CAT_ID","EPOCH",MEAN_MOTION\n`, 'omm'],  // quotes, a comma in one
+        [kCsvNames, 'omm'],                   // the row ends with the text
+        [`${kCsvNames}\x1aX`, 'omm'],          // or at a Ctrl-Z
+        ['NORAD_CAT_ID,EPOCH\n', 'other'],   // MEAN_MOTION missing
+        ['norad_cat_id,epoch,mean_motion\n', 'other'],
+        [`${kCsvNames}\rX\n`, 'other'],       // a CR that ends no line
+        [`${kCsvNames},"OPEN`, 'other'],       // a quote never closed
+        [`${kCsvNames},${'X'.repeat(4096)}\n`, 'other'],  // the row ends past the first 4096 bytes
+        [`${kBlanks4096}<?xml`, 'other'],      // so does the blank space
+        ['\x1a<?xml', 'other'],               // the text ends before it
+        ['\x00\x01\x02\x03<?xml', 'binary'],
+    ];
+    // clang-format on
+    for (const [head, kind] of rows) {
+        const bytes = typeof head === 'string' ? Buffer.from(head) : head;
+        expectEqual(`the kind of [${bytes.subarray(0, 60).toString()}]`, kindOf(bytes), kind);
+    }
+});
+
 // A module that asks for imports the page does not give: a WASI function
 // (sock_accept) and one of another module. Bytes: the header, a type
 // section (one type, () -> ()), an import section of two functions.
@@ -460,7 +518,8 @@ async function expectRun(page, test, shown, label, written = null)
                test.report.subarray(previewStart, previewEnd));
     if (Number(shown.status) !== test.status)
         fail(`${what}: exit status ${shown.status} shown, ${test.status} expected`);
-    const expectedName = `${basename(test.input, '.tle')}${complete ? '' : '.partial'}.rpt`;
+    const stem = basename(test.input).replace(/\.[^.]*$/, '');
+    const expectedName = `${stem}${complete ? '' : '.partial'}.rpt`;
     if (written === null && shown.name !== expectedName)
         fail(`${what}: offered as ${shown.name}, ${expectedName} expected`);
     const records = starts.length.toLocaleString('en');
@@ -617,11 +676,33 @@ await step(
 
 await step('a file that is not element sets: said so, and reported as it is', async () => {
     const page = await openPage();
-    for (const [test, says] of [[binary, true], [twoLine, true], [example, false]]) {
+    for (const [test, says] of [[binary, true], [twoLine, true], [example, false],
+                                [exampleOmm, false], [vanguardXml, false]]) {
         const shown = await pickAndRun(page, test.input);
         if (shown.summary.includes(kLooksOther) !== says || !shown.resultShown)
             fail(`${basename(test.input)}: [${shown.summary}]`);
     }
+    await page.close();
+});
+
+// OMM documents picked, and the example as OMM by its button: their
+// golden reports, and nothing said of how they look.
+await step('OMM documents: golden reports shown and downloaded; the example as OMM', async () => {
+    const page = await openPage();
+    for (const test of [exampleOmm, vanguardXml]) {
+        const shown = await pickAndRun(page, test.input);
+        await expectRun(page, test, shown, 'picked');
+        if (shown.summary.includes(kLooksOther))
+            fail(`${basename(test.input)}: said not to look like element sets`);
+    }
+    const runs = await runsOf(page);
+    await page.valueOf("document.getElementById('example-omm').click()");
+    const shown = await ranAfter(page, runs, 'the example as OMM');
+    await expectRun(page, exampleOmm, shown, 'the button');
+    await page.until("document.getElementById('result').dataset.index === 'ready'", 'the index');
+    expectEqual('the chart of the example as OMM, in words', (await shownOn(page)).chart,
+                kExampleChart);
+    await screenshots(page, 'omm-run', '#result');
     await page.close();
 });
 

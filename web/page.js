@@ -298,7 +298,9 @@ function showDone(run)
     // A failed run's preview opens at the record it stopped in.
     const stopped = $('report').querySelector('.stopped');
     $('report').scrollTop = stopped === null ? 0 : stopped.offsetTop - $('report').offsetTop;
-    if (!complete && report.records > 0)
+    // The input lines of the record it stopped in: three lines a record
+    // in the three-line form; an OMM document's records have no such lines.
+    if (!complete && report.records > 0 && run.done.kind !== 'omm')
         run.worker.postMessage({linesOf: report.records});
     say('');  // the result says it: its summary stands once
     $('result').scrollIntoView({block: 'start'});
@@ -419,14 +421,16 @@ async function copyReport()
     }
 }
 
-async function tryExample()
+// The example catalog, as three-line element sets (catalog.tle) or the
+// same records as an OMM document in CSV (catalog-omm.csv).
+async function tryExample(name, type)
 {
-    const response = await fetch('catalog.tle');
+    const response = await fetch(name);
     if (!response.ok) {
         say(`The example file could not be loaded (${response.status}).`);
         return;
     }
-    take(fileSource(new File([await response.blob()], 'catalog.tle', {type: 'text/plain'})));
+    take(fileSource(new File([await response.blob()], name, {type})));
 }
 
 function listen()
@@ -473,7 +477,8 @@ function listen()
     $('run-pasted').addEventListener('click', () => take(pastedSource(pasted.value)));
     $('cancel').addEventListener('click', cancel);
     $('copy').addEventListener('click', copyReport);
-    $('example').addEventListener('click', tryExample);
+    $('example').addEventListener('click', () => tryExample('catalog.tle', 'text/plain'));
+    $('example-omm').addEventListener('click', () => tryExample('catalog-omm.csv', 'text/csv'));
     $('choose-target').addEventListener('click', () => chooseTarget(waiting));
     $('find').addEventListener('input', searchSoon);
     // The chart follows the colour scheme and the page's width.
@@ -578,7 +583,7 @@ $('version').textContent = typeof kVersion === 'string' ? kVersion : '';
 if (typeof WebAssembly !== 'object') {
     say('This browser cannot run WebAssembly, which orbsum needs. A current Chrome, Edge, ' +
         'Firefox or Safari can; so can the orbsum program on your computer.');
-    for (const control of [$('catalog'), $('example'), $('pasted')])
+    for (const control of [$('catalog'), $('example'), $('example-omm'), $('pasted')])
         control.disabled = true;
     document.body.dataset.ready = 'no';
 } else {
