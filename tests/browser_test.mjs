@@ -695,6 +695,12 @@ await step('OMM documents: golden reports shown and downloaded; the example as O
         if (shown.summary.includes(kLooksOther))
             fail(`${basename(test.input)}: said not to look like element sets`);
     }
+    // The picker offers every form orbsum reads.
+    const accepted = (await page.valueOf("document.getElementById('catalog').accept")).split(',');
+    for (const extension of ['.tle', '.txt', '.csv', '.json', '.xml', '.kvn']) {
+        if (!accepted.includes(extension))
+            fail(`the file picker does not offer ${extension} files: ${accepted.join(',')}`);
+    }
     const runs = await runsOf(page);
     await page.valueOf("document.getElementById('example-omm').click()");
     const shown = await ranAfter(page, runs, 'the example as OMM');
@@ -1068,9 +1074,15 @@ await step('installable: the manifest, its icons and file handling', async () =>
     }
     if (!listed.includes("'manifest.webmanifest'"))
         fail('the manifest is not among the files kept for use offline');
-    const accepted = manifest.file_handlers?.[0]?.accept?.['text/plain'] ?? [];
-    if (!accepted.includes('.tle'))
-        fail(`the page handles no .tle files: ${JSON.stringify(manifest.file_handlers)}`);
+    // Element sets and each OMM form, by their types.
+    const accept = manifest.file_handlers?.[0]?.accept ?? {};
+    for (const [type, extension] of [['text/plain', '.tle'], ['text/plain', '.txt'],
+                                     ['text/plain', '.kvn'], ['text/csv', '.csv'],
+                                     ['application/json', '.json'], ['application/xml', '.xml']]) {
+        if (!(accept[type] ?? []).includes(extension))
+            fail(`the page handles no ${extension} files as ${type}: ${
+                JSON.stringify(manifest.file_handlers)}`);
+    }
     // The check, as a page to look at.
     const escape = (text) => text.replace(/[&<>]/g, (c) => `&#${c.charCodeAt(0)};`);
     const report = await browser.newPage();
