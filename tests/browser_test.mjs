@@ -136,6 +136,17 @@ function madeCase(name, input, report, {status = 0, message = ''} = {})
 const repeated = (bytes, times) => Buffer.concat(Array(times).fill(bytes));
 
 const example = caseOf(examplesDir, 'catalog');
+// The example's records as an OMM document in CSV, and an XML one beside
+// the golden cases, each with its report (the names unpadded, as
+// OBJECT_NAME gives them).
+const exampleOmm = {
+    ...caseOf(examplesDir, 'catalog-omm'),
+    input: join(examplesDir, 'catalog-omm.csv')
+};
+const vanguardXml = {
+    ...caseOf(goldenDir, 'vanguard-1'),
+    input: join(goldenDir, '..', 'omm', 'vanguard-1.xml')
+};
 const mixed = caseOf(goldenDir, 'mixed-catalog');  // 3,340 records, non-ASCII names from record 290
 const failed = caseOf(goldenDir, 'zero-mean-motion-second');  // stops in its second record
 const empty = caseOf(goldenDir, 'empty-input');
@@ -198,11 +209,15 @@ const twoLine = madeCase('two-line',
 // end of a batch: all before it (-13, -12), cut by it (-11, -6, -1: the
 // line feed alone before it), all behind it (0). The sink finds every
 // header, indexes every record (name, catalog id), and keeps every byte
-// in order, in Blobs or written, batch by batch, to a file.
+// in order, in Blobs or written, batch by batch, to a file. The index
+// takes the records after each batch, as a worker that keeps up does, or
+// only once the report has ended, every batch still held for it, as one
+// that lags does.
 await step('the report sink: records across its batches, to Blobs and to a file', async () => {
     const kBatch = 1024 * 1024;
-    for (const [cut, toFile] of [[-13, false], [-12, true], [-11, false], [-6, true], [-1, false],
-                                 [0, true]]) {
+    for (const [cut, toFile, lagging] of [[-13, false, false], [-12, true, true],
+                                          [-11, false, true], [-6, true, false], [-1, false, false],
+                                          [0, true, true]]) {
         // Records of 600 bytes, one header's line feed `cut` bytes from
         // the batch's end; the last is a failed run's three lines.
         const records = [];
@@ -226,10 +241,27 @@ await step('the report sink: records across its batches, to Blobs and to a file'
         const written = [];
         const sink =
             new ReportSink(toFile ? {write: (batch) => written.push(Buffer.from(batch))} : null);
-        for (let at = 0; at < bytes.length; at += kBatch)
+        const indexAll = () => {
+            while (sink.indexStep()) {
+                // a step at a time, as the worker takes them
+            }
+        };
+        for (let at = 0; at < bytes.length; at += kBatch) {
             sink.write(Uint8Array.from(bytes.subarray(at, at + kBatch)));
+            if (lagging)
+                continue;
+            indexAll();
+            // Only the batch of the record still open is held: those the
+            // index has taken every record of are let go.
+            if (sink.queued.length > 1)
+                fail(`cut ${cut}: ${sink.queued.length} batches held after indexing`);
+        }
         const report = sink.finish();
-        const what = `cut ${cut}${toFile ? ', to a file' : ''}`;
+        indexAll();
+        if (sink.queued.length !== 0)
+            fail(`cut ${cut}: ${sink.queued.length} batches held once all is indexed`);
+        const what =
+            `cut ${cut}${toFile ? ', to a file' : ''}${lagging ? ', indexed at the end' : ''}`;
         expectSame(`${what}: the report`,
                    toFile ? Buffer.concat(written) : Buffer.from(await report.blob.arrayBuffer()),
                    bytes);
@@ -311,6 +343,53 @@ await step('words: counts, plurals, statuses, progress and copy', () => {
     // clang-format on
     for (const [said, expected] of rows)
         expectEqual('words', said, expected);
+});
+
+// What an input looks like to the page. OMM is told as orbsum tells it
+// (tool/omm_form.cpp) from its first 4096 bytes: a form's first bytes
+// behind a byte-order mark and blank space, or a CSV header row naming
+// NORAD_CAT_ID, EPOCH and MEAN_MOTION that ends within them; what falls
+// short of that is judged as element sets are.
+const kBlanks4096 = ' '.repeat(4096);
+const kCsvNames = 'NORAD_CAT_ID,EPOCH,MEAN_MOTION';
+await step('what an input looks like: element sets, OMM, other text, binary', async () => {
+    const {kindOf} = await fromPage('input_check.js');
+    // clang-format off
+    const rows = [
+        ['', 'empty'],
+        [readFileSync(example.input), 'tle'],
+        [readFileSync(exampleOmm.input), 'omm'],
+        [readFileSync(vanguardXml.input), 'omm'],
+        ['<?xml version="1.0"?>', 'omm'],
+        ['\ufeff \t\r\n<ndm>', 'omm'],        // a byte-order mark, then blank space
+        ['<omm id="x">', 'omm'],
+        ['<html>', 'other'],
+        ['[\r\n  {"OBJECT_NAME": "X"}]', 'omm'],
+        ['{ "EPOCH": 1}', 'omm'],
+        ['[1, 2]', 'other'],                  // "[" wants "{" behind it
+        ['{EPOCH: 1}', 'other'],              // "{" wants a quote
+        ['CCSDS_OMM_VERS = 3.0\n', 'omm'],
+        ['\n\nCCSDS_OMM_VERS=2.0', 'omm'],
+        ['ccsds_omm_vers = 3.0', 'other'],    // names as written, in capitals
+        [`${kCsvNames}\r\n1,2,3`, 'omm'],
+        [`OBJECT_NAME,${kCsvNames},BSTAR\n`, 'omm'],
+        [`"A ""B"", C","NORAD_CAT_ID","EPOCH",MEAN_MOTION\n`, 'omm'],  // quotes, a comma in one
+        [kCsvNames, 'omm'],                   // the row ends with the text
+        [`${kCsvNames}\x1aX`, 'omm'],          // or at a Ctrl-Z
+        ['NORAD_CAT_ID,EPOCH\n', 'other'],   // MEAN_MOTION missing
+        ['norad_cat_id,epoch,mean_motion\n', 'other'],
+        [`${kCsvNames}\rX\n`, 'other'],       // a CR that ends no line
+        [`${kCsvNames},"OPEN`, 'other'],       // a quote never closed
+        [`${kCsvNames},${'X'.repeat(4096)}\n`, 'other'],  // the row ends past the first 4096 bytes
+        [`${kBlanks4096}<?xml`, 'other'],      // so does the blank space
+        ['\x1a<?xml', 'other'],               // the text ends before it
+        ['\x00\x01\x02\x03<?xml', 'binary'],
+    ];
+    // clang-format on
+    for (const [head, kind] of rows) {
+        const bytes = typeof head === 'string' ? Buffer.from(head) : head;
+        expectEqual(`the kind of [${bytes.subarray(0, 60).toString()}]`, kindOf(bytes), kind);
+    }
 });
 
 // A module that asks for imports the page does not give: a WASI function
@@ -439,7 +518,8 @@ async function expectRun(page, test, shown, label, written = null)
                test.report.subarray(previewStart, previewEnd));
     if (Number(shown.status) !== test.status)
         fail(`${what}: exit status ${shown.status} shown, ${test.status} expected`);
-    const expectedName = `${basename(test.input, '.tle')}${complete ? '' : '.partial'}.rpt`;
+    const stem = basename(test.input).replace(/\.[^.]*$/, '');
+    const expectedName = `${stem}${complete ? '' : '.partial'}.rpt`;
     if (written === null && shown.name !== expectedName)
         fail(`${what}: offered as ${shown.name}, ${expectedName} expected`);
     const records = starts.length.toLocaleString('en');
@@ -552,10 +632,29 @@ await step('runs: golden reports shown, summed up once and downloaded; the chart
         fail(`files the page asked for and did not find: ${missing.map((r) => r.path).join(' ')}`);
     // A screen reader hears a failure apart from a success.
     const failure = await shownOn(page);
+    // The search is open only once the index is whole: each state of the
+    // index the result goes through, with the search field's and the note's.
+    await page.valueOf(`(() => {
+        window.indexStates = [];
+        new MutationObserver(() => window.indexStates.push([
+            document.getElementById('result').dataset.index,
+            document.getElementById('find').disabled,
+            document.getElementById('search-note').hidden])).observe(
+            document.getElementById('result'), {attributeFilter: ['data-index']});
+    })()`);
     const shown = await pickAndRun(page, example.input);
     if (shown.summary === failure.summary)
         fail('a failed run and a complete one are summed up alike');
-    expectEqual('the chart of the example, in words', shown.chart, kExampleChart);
+    await page.until("document.getElementById('result').dataset.index === 'ready'", 'the index');
+    const states = await page.valueOf('window.indexStates');
+    if (states.length === 0)
+        fail('the result never said how far the index is');
+    for (const [state, disabled, noteHidden] of states) {
+        if (disabled !== (state !== 'ready') || noteHidden !== (state === 'ready'))
+            fail(`the index ${state}: the search field ${disabled ? '' : 'not '}disabled, the ` +
+                 `note ${noteHidden ? 'hidden' : 'shown'}`);
+    }
+    expectEqual('the chart of the example, in words', (await shownOn(page)).chart, kExampleChart);
     if (await page.valueOf("document.getElementById('example-block').open"))
         fail('the example report is still unfolded after a run');
     await screenshots(page, 'chart', '#chart');
@@ -577,11 +676,39 @@ await step(
 
 await step('a file that is not element sets: said so, and reported as it is', async () => {
     const page = await openPage();
-    for (const [test, says] of [[binary, true], [twoLine, true], [example, false]]) {
+    for (const [test, says] of [[binary, true], [twoLine, true], [example, false],
+                                [exampleOmm, false], [vanguardXml, false]]) {
         const shown = await pickAndRun(page, test.input);
         if (shown.summary.includes(kLooksOther) !== says || !shown.resultShown)
             fail(`${basename(test.input)}: [${shown.summary}]`);
     }
+    await page.close();
+});
+
+// OMM documents picked, and the example as OMM by its button: their
+// golden reports, and nothing said of how they look.
+await step('OMM documents: golden reports shown and downloaded; the example as OMM', async () => {
+    const page = await openPage();
+    for (const test of [exampleOmm, vanguardXml]) {
+        const shown = await pickAndRun(page, test.input);
+        await expectRun(page, test, shown, 'picked');
+        if (shown.summary.includes(kLooksOther))
+            fail(`${basename(test.input)}: said not to look like element sets`);
+    }
+    // The picker offers every form orbsum reads.
+    const accepted = (await page.valueOf("document.getElementById('catalog').accept")).split(',');
+    for (const extension of ['.tle', '.txt', '.csv', '.json', '.xml', '.kvn']) {
+        if (!accepted.includes(extension))
+            fail(`the file picker does not offer ${extension} files: ${accepted.join(',')}`);
+    }
+    const runs = await runsOf(page);
+    await page.valueOf("document.getElementById('example-omm').click()");
+    const shown = await ranAfter(page, runs, 'the example as OMM');
+    await expectRun(page, exampleOmm, shown, 'the button');
+    await page.until("document.getElementById('result').dataset.index === 'ready'", 'the index');
+    expectEqual('the chart of the example as OMM, in words', (await shownOn(page)).chart,
+                kExampleChart);
+    await screenshots(page, 'omm-run', '#result');
     await page.close();
 });
 
@@ -947,9 +1074,15 @@ await step('installable: the manifest, its icons and file handling', async () =>
     }
     if (!listed.includes("'manifest.webmanifest'"))
         fail('the manifest is not among the files kept for use offline');
-    const accepted = manifest.file_handlers?.[0]?.accept?.['text/plain'] ?? [];
-    if (!accepted.includes('.tle'))
-        fail(`the page handles no .tle files: ${JSON.stringify(manifest.file_handlers)}`);
+    // Element sets and each OMM form, by their types.
+    const accept = manifest.file_handlers?.[0]?.accept ?? {};
+    for (const [type, extension] of [['text/plain', '.tle'], ['text/plain', '.txt'],
+                                     ['text/plain', '.kvn'], ['text/csv', '.csv'],
+                                     ['application/json', '.json'], ['application/xml', '.xml']]) {
+        if (!(accept[type] ?? []).includes(extension))
+            fail(`the page handles no ${extension} files as ${type}: ${
+                JSON.stringify(manifest.file_handlers)}`);
+    }
     // The check, as a page to look at.
     const escape = (text) => text.replace(/[&<>]/g, (c) => `&#${c.charCodeAt(0)};`);
     const report = await browser.newPage();

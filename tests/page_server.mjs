@@ -22,6 +22,7 @@ const kTypes = {
     '.png': 'image/png',
     '.webmanifest': 'application/manifest+json',
     '.tle': 'text/plain',
+    '.csv': 'text/csv',
 };
 
 // What a captive portal answers for every path.

@@ -25,6 +25,7 @@ const kTypes = {
     png: ['image/png'],
     webmanifest: ['application/manifest+json', 'application/json'],
     tle: ['text/plain', 'application/octet-stream'],
+    csv: ['text/csv', 'text/plain', 'application/octet-stream'],
 };
 
 const urlOf = (name) => new URL(name, self.registration.scope).href;

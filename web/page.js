@@ -23,7 +23,7 @@ const number = new Intl.NumberFormat('en');
 
 let module = null;   // orbsum.wasm, compiled, once it has loaded
 let pending = null;  // an input given while it loads
-let current = null;  // the run under way: {worker, reporter, source, handle, done, report}
+let current = null;  // the run under way: {worker, reporter, source, handle, done, report, chart}
 let finished =
     null;  // the last run that ended with a report: {worker, reporter, blob, handle, size}
 let waiting = null;  // an input that waits for the click that chooses the report's file
@@ -132,7 +132,7 @@ function start(source, handle)
 {
     endFinished();
     const {worker, reporter} = workers();
-    const run = {worker, reporter, source, handle, done: null, report: null};
+    const run = {worker, reporter, source, handle, done: null, report: null, chart: null};
     current = run;
     const channel = new MessageChannel();
     // Element sets take about 168 bytes a record (three lines of 24, 69
@@ -170,6 +170,10 @@ function heard(run, data)
         run.report = data.report ?? run.report;
         if (current === run && run.done !== null && run.report !== null)
             showDone(run);
+    } else if (data.indexed !== undefined) {
+        run.chart = data.indexed;
+        if (finished?.reporter === run.reporter)
+            showIndex(run.chart, run.report.records);
     } else if (data.failed !== undefined) {
         stop();
         showUnreadable(run.source, data.failed);
@@ -288,19 +292,33 @@ function showDone(run)
     $('search').hidden = report.records === 0;
     $('find').value = '';
     showMatches(null);
+    showIndex(run.chart, report.records);
     $('example-block').open = false;
     $('result').hidden = false;
     // A failed run's preview opens at the record it stopped in.
     const stopped = $('report').querySelector('.stopped');
     $('report').scrollTop = stopped === null ? 0 : stopped.offsetTop - $('report').offsetTop;
-    showChart(report.chart, report.records);
-    if (!complete && report.records > 0)
+    // The input lines of the record it stopped in: three lines a record
+    // in the three-line form; an OMM document's records have no such lines.
+    if (!complete && report.records > 0 && run.done.kind !== 'omm')
         run.worker.postMessage({linesOf: report.records});
     say('');  // the result says it: its summary stands once
     $('result').scrollIntoView({block: 'start'});
     $('title').focus({preventScroll: true});
     ended(complete ? 'done' : 'stopped');
     startSpare();
+}
+
+// The search and the chart, once the report worker has indexed every
+// record (`chart`: the chart's counts), or said to be on their way (`chart`
+// null): the report is whole before that.
+function showIndex(chart, records)
+{
+    const ready = chart !== null;
+    $('find').disabled = !ready;
+    $('search-note').hidden = ready;
+    $('result').dataset.index = ready ? 'ready' : 'preparing';
+    showChart(chart, records);
 }
 
 function showChart(chart, records)
@@ -403,14 +421,16 @@ async function copyReport()
     }
 }
 
-async function tryExample()
+// The example catalog, as three-line element sets (catalog.tle) or the
+// same records as an OMM document in CSV (catalog-omm.csv).
+async function tryExample(name, type)
 {
-    const response = await fetch('catalog.tle');
+    const response = await fetch(name);
     if (!response.ok) {
         say(`The example file could not be loaded (${response.status}).`);
         return;
     }
-    take(fileSource(new File([await response.blob()], 'catalog.tle', {type: 'text/plain'})));
+    take(fileSource(new File([await response.blob()], name, {type})));
 }
 
 function listen()
@@ -457,7 +477,8 @@ function listen()
     $('run-pasted').addEventListener('click', () => take(pastedSource(pasted.value)));
     $('cancel').addEventListener('click', cancel);
     $('copy').addEventListener('click', copyReport);
-    $('example').addEventListener('click', tryExample);
+    $('example').addEventListener('click', () => tryExample('catalog.tle', 'text/plain'));
+    $('example-omm').addEventListener('click', () => tryExample('catalog-omm.csv', 'text/csv'));
     $('choose-target').addEventListener('click', () => chooseTarget(waiting));
     $('find').addEventListener('input', searchSoon);
     // The chart follows the colour scheme and the page's width.
@@ -562,7 +583,7 @@ $('version').textContent = typeof kVersion === 'string' ? kVersion : '';
 if (typeof WebAssembly !== 'object') {
     say('This browser cannot run WebAssembly, which orbsum needs. A current Chrome, Edge, ' +
         'Firefox or Safari can; so can the orbsum program on your computer.');
-    for (const control of [$('catalog'), $('example'), $('pasted')])
+    for (const control of [$('catalog'), $('example'), $('example-omm'), $('pasted')])
         control.disabled = true;
     document.body.dataset.ready = 'no';
 } else {

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // What becomes of the report, batch by batch, in report_worker.js: each
-// batch goes to a Blob (which keeps a copy of its own, away from this
-// worker's memory; one Blob of those Blobs is the report) or, when the
-// report goes straight to a file, to the file. The report is never held
-// here whole. On the way the records are counted, each record's block
-// goes to a ReportIndex (for the search and the chart), and the first
-// records are kept for the preview and the last bytes for the records a
-// failed run ended with.
+// batch goes at once to a Blob (which keeps a copy of its own, away from
+// this worker's memory; one Blob of those Blobs is the report) or, when
+// the report goes straight to a file, to the file, and its records are
+// counted; the first records are kept for the preview and the last bytes
+// for the records a failed run ended with. The index (ReportIndex, for
+// the search and the chart) takes each record's block behind that, a step
+// at a time (indexStep), so that the report is whole as soon as its last
+// batch has come, whatever the index still has to do. The report is never
+// held here whole: only the batches the index has not taken yet.
 //
 // Every record's report begins with its header line, "Satellite: " and
 // the name line, at the start of a line: the block before it ends with
@@ -30,7 +32,7 @@ const kShortestRecordBytes = 422;
 // number at its widest).
 const kTailBytes = 4096;
 const kLastRecords = 3;
-const kStepBytes = 256 * 1024;  // well inside a processor's second-level cache
+const kStepBytes = 1024 * 1024;  // of records the index takes at one step
 const kPreviewRecords = 200;
 const kPreviewBytesAtMost = 4 * 1024 * 1024;  // far above 200 records: odd records are cut sooner
 
@@ -52,15 +54,6 @@ function searchHeaders(bytes, from, found)
             --k;
         at = k < 0 ? found(at) : at + kShift[bytes[at + last]];
     }
-}
-
-// Reads one byte of each 64 (a cache line) of `bytes`, in order.
-function touch(bytes)
-{
-    let sum = 0;
-    for (let at = 0; at < bytes.length; at += 64)
-        sum ^= bytes[at];
-    return sum;
 }
 
 function joined(a, b)
@@ -106,9 +99,7 @@ export class ReportSink {
     {
         this.file = file;
         this.size = 0;
-        this.parts = [];                 // Blobs of a batch each, in the report's order
-        this.batch = new Uint8Array(0);  // the last batch taken
-        this.batchStart = 0;             // where it stands in the report
+        this.parts = [];  // Blobs of a batch each, in the report's order
         this.records = 0;
         this.nextSearch = -1;  // where the next header's line feed may stand at the earliest
         // The last bytes taken, one fewer than a header: at first a line
@@ -117,80 +108,102 @@ export class ReportSink {
         this.seam = kHeader.subarray(0, 1);
         this.preview = null;
         this.previewEnd = -1;  // where the record behind the preview begins, once known
-        // The last kTailBytes in front of the batch, the line feed in front
-        // of the report among them while it is shorter.
-        this.before = this.seam;
+        // The last kTailBytes of the report, the line feed in front of it
+        // among them while it is shorter.
+        this.tail = this.seam;
+        this.ended = false;
         this.index = new ReportIndex(expected);
-        this.unindexed = [];  // where the records begin that the index has not taken yet
-        this.touched = 0;     // what touch() read, kept so that its reads are not left out
+        // Where the records begin that the index has not taken yet, from
+        // unindexed[taken] on, and the batches they lie in, {bytes, start}
+        // (`start`: where the batch stands in the report), in order.
+        this.unindexed = [];
+        this.taken = 0;
+        this.queued = [];
     }
 
-    // The next batch of the report, `bytes`, which the sink may keep: its
-    // records are counted and indexed (each as soon as its block is whole),
-    // then it is handed on. The batch comes from another thread's cache:
-    // it is taken kStepBytes at a time, each step read through once in
-    // order first (which the processor fetches ahead for), so that the
-    // search and the index, which jump from record to record, find it in
-    // the cache.
+    // The next batch of the report, `bytes`, which the sink may keep until
+    // the index has taken its records: counted, handed on, and queued for
+    // the index.
     write(bytes)
     {
-        if (this.batch.length > 0)
-            this.endBatch();
-        this.batch = bytes;
-        for (let at = 0; at < bytes.length; at += kStepBytes) {
-            const step = bytes.subarray(at, at + kStepBytes);
-            this.touched ^= touch(step);
-            this.countRecords(step);
-            this.size += step.length;
-            this.indexRecords(this.size);
-        }
-    }
-
-    // Hands the index each record whose block ends by `end`, and whose next
-    // record has begun (or the report has ended there).
-    indexRecords(end, last = false)
-    {
-        const starts = this.unindexed;
-        let i = 0;
-        for (; i + 1 < starts.length && starts[i + 1] <= end; ++i)
-            this.indexRecord(starts[i], starts[i + 1]);
-        if (last && i < starts.length)
-            this.indexRecord(starts[i++], end);
-        if (i > 0)
-            this.unindexed = starts.slice(i);
-    }
-
-    // The record at report[start, end) to the index: from the batch, or
-    // from the tail of the last batch and this one when it began there.
-    indexRecord(start, end)
-    {
-        const from = start - this.batchStart;
-        if (from >= 0) {
-            this.index.add(this.batch, from, end - this.batchStart, start);
-            return;
-        }
-        const block = joined(this.before.subarray(this.before.length + from),
-                             this.batch.subarray(0, end - this.batchStart));
-        this.index.add(block, 0, block.length, start);
-    }
-
-    // The batch handed on, its first records kept for the preview and its
-    // last bytes for what follows.
-    endBatch()
-    {
-        const bytes = this.batch;
+        const start = this.size;
+        this.countRecords(bytes);
+        this.size += bytes.length;
         // The preview lies in the first batch: 200 records are far less.
         if (this.preview === null)
             this.preview =
                 bytes.slice(0, this.previewEnd < 0 ? kPreviewBytesAtMost : this.previewEnd);
-        this.before =
-            (bytes.length >= kTailBytes ? bytes : joined(this.before, bytes)).slice(-kTailBytes);
-        this.batchStart += bytes.length;
-        this.batch = new Uint8Array(0);
+        this.tail =
+            (bytes.length >= kTailBytes ? bytes : joined(this.tail, bytes)).slice(-kTailBytes);
         if (this.file === null)
             this.parts.push(new Blob([bytes]));
         else
             this.file.write(bytes);
+        this.queued.push({bytes, start});
+    }
+
+    // Hands the index the records of about kStepBytes, in order: each
+    // record whose block is whole (the next record has begun, or the
+    // report has ended). Returns whether there may be more to take now;
+    // once the report has ended and it returns false, every record is in
+    // the index.
+    indexStep()
+    {
+        const starts = this.unindexed;
+        let taken = 0;
+        for (; taken < kStepBytes && this.taken < starts.length; ++this.taken) {
+            const start = starts[this.taken];
+            const end = this.taken + 1 < starts.length ? starts[this.taken + 1]
+                        : this.ended                   ? this.size
+                                                       : -1;
+            if (end < 0)
+                break;
+            this.indexRecord(start, end);
+            taken += end - start;
+        }
+        if (this.taken > 65536) {  // now and then, not at every step: a copy of what is left
+            this.unindexed = starts.slice(this.taken);
+            this.taken = 0;
+        }
+        // The batches wholly before the next record go; with no record
+        // begun, those before a header that the seam may hold the start of.
+        const next = this.taken < this.unindexed.length ? this.unindexed[this.taken]
+                     : this.ended                       ? Infinity
+                                                        : this.size - kHeader.length;
+        let done = 0;
+        while (done < this.queued.length &&
+               this.queued[done].start + this.queued[done].bytes.length <= next)
+            ++done;
+        if (done > 0)
+            this.queued.splice(0, done);
+        return taken >= kStepBytes;
+    }
+
+    // The record at report[start, end) to the index: from the batch it
+    // begins in, or joined from the batches it spans. Records come in
+    // order, so the batches before the one it begins in have no bytes the
+    // index still needs.
+    indexRecord(start, end)
+    {
+        let before = 0;
+        while (this.queued[before].start + this.queued[before].bytes.length <= start)
+            ++before;
+        if (before > 0)
+            this.queued.splice(0, before);
+        const first = this.queued[0];
+        if (end <= first.start + first.bytes.length) {
+            this.index.add(first.bytes, start - first.start, end - first.start, start);
+            return;
+        }
+        const block = new Uint8Array(end - start);
+        for (const {bytes, start: at} of this.queued) {
+            const from = Math.max(start, at);
+            const to = Math.min(end, at + bytes.length);
+            block.set(bytes.subarray(from - at, to - at), from - start);
+            if (to === end)
+                break;
+        }
+        this.index.add(block, 0, block.length, start);
     }
 
     // Counts the headers whose "Satellite: " begins in `bytes`, the one
@@ -222,23 +235,22 @@ export class ReportSink {
             (bytes.length >= kHeader.length - 1 ? bytes : around).slice(-(kHeader.length - 1));
     }
 
-    // The end of the report: the last record indexed, the last batch
-    // handed on. Returns what the page shows of it: how many records it
+    // The end of the report: its last record's block is whole, for the
+    // index too. Returns what the page shows of it: how many records it
     // has, the first ones as texts, the last ones (a failed run's) with the
     // number of the first of them and the name of the last, and, where the
     // report went to Blobs, the whole report as one Blob.
     finish()
     {
-        this.indexRecords(this.size, true);
-        this.endBatch();
-        const last = recordTexts(this.before).slice(-kLastRecords);
-        const name = lastName(this.before);
+        this.ended = true;
+        const last = recordTexts(this.tail).slice(-kLastRecords);
+        const name = lastName(this.tail);
         return {
             blob: this.file === null ? new Blob(this.parts, {type: 'application/octet-stream'})
                                      : null,
             size: this.size,
             records: this.records,
-            preview: recordTexts(this.preview),
+            preview: recordTexts(this.preview ?? new Uint8Array(0)),
             previewRecords: Math.min(this.records, kPreviewRecords),
             last: {texts: last, first: this.records - last.length + 1},
             lastName: name === null ? null : new TextDecoder().decode(name),

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The report of one run, beside the run: run_worker.js hands over each
-// batch of the report as orbsum makes it, and this worker counts and
-// indexes its records (ReportSink, ReportIndex) and makes it into Blobs,
-// while the run goes on, on another processor; or, when the report goes to
-// a file the user chose, copies it there from the file of the page's own
-// storage that the run wrote (run_worker.js) once the run is done. The page
-// posts {port, handle, expected}: the MessagePort on which the run sends {batch:
-// ArrayBuffer, length} for each batch and then {end, staged}, and null or
-// the FileSystemFileHandle of the file to write, and about how many
-// records the report will have. The page gets back
-//     {report: {...ReportSink.finish(), chart}}  once the report is whole
-//         (and, with a file, the file closed)
+// batch of the report as orbsum makes it, and this worker counts its
+// records and makes it into Blobs (ReportSink) as it comes, while the run
+// goes on, on another processor, and indexes its records (ReportIndex)
+// behind that; or, when the report goes to a file the user chose, copies
+// it there from the file of the page's own storage that the run wrote
+// (run_worker.js) once the run is done. The page posts {port, handle,
+// expected}: the MessagePort on which the run sends {batch: ArrayBuffer,
+// length} for each batch and then {end, staged}, and null or the
+// FileSystemFileHandle of the file to write, and about how many records
+// the report will have. The page gets back
+//     {report: ReportSink.finish()}  once the report is whole (and, with
+//         a file, the file closed)
+//     {indexed: chart}  once every record is indexed, the chart's counts
+//         (ReportIndex.chart): before or after the report
 //     {writeFailed: message}  when the file could not be written
-// and, after that, answers {search: text} with
+// and answers {search: text}, once every record is indexed, with
 //     {found: {query, total, matches, searched, records}} (ReportIndex.find)
 import {ReportSink} from './report.js';
 
@@ -41,10 +44,47 @@ async function copyReport(staged, handle)
 }
 
 let sink = null;
+let indexed = false;
+let waitingSearch = null;  // the last search asked for before the index was whole
+
+function answer(query) { self.postMessage({found: {query, ...sink.index.find(query)}}); }
+
+// The index takes the report a step at a time, each step a task of its
+// own: a batch that comes meanwhile is counted and made into a Blob first,
+// so that the report is whole as soon as the run is done and the index
+// follows, a step behind the batches or more.
+const steps = new MessageChannel();
+let stepping = false;
+function indexSoon()
+{
+    if (!stepping) {
+        stepping = true;
+        steps.port2.postMessage(null);
+    }
+}
+steps.port1.onmessage = () => {
+    if (sink.indexStep()) {
+        steps.port2.postMessage(null);
+        return;
+    }
+    stepping = false;
+    if (!sink.ended)
+        return;
+    indexed = true;
+    self.postMessage({indexed: sink.index.chart()});
+    if (waitingSearch !== null)
+        answer(waitingSearch);
+    waitingSearch = null;
+};
 
 self.onmessage = ({data}) => {
     if (data.search !== undefined) {
-        self.postMessage({found: {query: data.search, ...sink.index.find(data.search)}});
+        // The page asks once the index is whole; a search that comes
+        // sooner is answered then, from every record, not from the first.
+        if (indexed)
+            answer(data.search);
+        else
+            waitingSearch = data.search;
         return;
     }
     const {port, handle, expected} = data;
@@ -54,9 +94,11 @@ self.onmessage = ({data}) => {
     port.onmessage = async ({data: part}) => {
         if (part.batch !== undefined) {
             sink.write(new Uint8Array(part.batch, 0, part.length));
+            indexSoon();
             return;
         }
         const report = sink.finish();
+        indexSoon();
         if (handle !== null) {
             try {
                 await copyReport(part.staged, handle);
@@ -65,6 +107,6 @@ self.onmessage = ({data}) => {
                 return;
             }
         }
-        self.postMessage({report: {...report, chart: sink.index.chart()}});
+        self.postMessage({report});
     };
 };

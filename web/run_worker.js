@@ -39,7 +39,9 @@ const kProgressMs = 100;
 
 // The picked File, read a slice at a time with FileReaderSync. A File
 // changed or removed since it was picked fails the read with
-// NotReadableError (or NotFoundError), and so the run.
+// NotReadableError (or NotFoundError), and so the run. The first slice's
+// first kHeadBytes are kept (`head`) for what the input looks like, so
+// that the run need not read them again.
 class FileInput {
     constructor(file, onRead)
     {
@@ -49,6 +51,7 @@ class FileInput {
         this.reader = new FileReaderSync();
         this.slice = new Uint8Array(0);
         this.sliceStart = 0;
+        this.head = null;  // null until the slice at the file's start is read
     }
 
     read(position, into)
@@ -60,6 +63,8 @@ class FileInput {
             this.slice =
                 new Uint8Array(this.reader.readAsArrayBuffer(this.file.slice(position, end)));
             this.sliceStart = position;
+            if (position === 0)
+                this.head = this.slice.slice(0, kHeadBytes);
         }
         const from = position - this.sliceStart;
         const copied = Math.min(into.length, this.slice.length - from);
@@ -177,7 +182,6 @@ function runOrbsum({module, file, port}, staging)
             self.postMessage({progress: read, size: file.size});
         }
     });
-    const kind = kindOf(bytesOf(file, 0, kHeadBytes));
     const report = new BatchSink(port, staging?.access ?? null);
     const stdout = new MessageSink();
     const stderr = new MessageSink();
@@ -188,6 +192,9 @@ function runOrbsum({module, file, port}, staging)
         stderr,
     });
     report.end(staging?.name ?? null);
+    // After the run, from the bytes it read (a run that read none reads
+    // them here): the report worker takes the last batch meanwhile.
+    const kind = kindOf(fileInput.head ?? bytesOf(file, 0, kHeadBytes));
     self.postMessage({done: {status, stdout: stdout.text, stderr: stderr.text, kind}});
 }
 

@@ -16,7 +16,7 @@ export function plural(count, one, many)
 // kindOf (input_check.js) found; '' when it is, or when it is empty.
 export function lookSentence(kind)
 {
-    if (kind === 'tle' || kind === 'empty')
+    if (kind === 'tle' || kind === 'omm' || kind === 'empty')
         return '';
     return 'This file does not look like TLE element sets; the report shows what its columns held.';
 }
