@@ -106,6 +106,8 @@ std::uint64_t runValue(const char* at, int count)
 {
     if (count == 0)  // digitsValue takes one to eight
         return 0;
+    if (count <= 8)  // the usual run, with no loop to set up
+        return digitsValue(at, static_cast<std::size_t>(count));
     std::uint64_t whole = 0;
     for (; count > 8; count -= 8, at += 8)
         whole = whole * kPowersOfTen[8] + digitsValue(at, 8);

@@ -194,15 +194,29 @@ double eccentricityOf(const OmmCut& cut)
     return (cut.eccentricity.negative ? -digits : digits) * kEccentricityScale;
 }
 
+// The eight digits of `fraction` (below 10^8) as characters, the first in
+// the lowest byte: its two halves of four digits in the word's two 32-bit
+// lanes, each split into pairs in 16-bit lanes, each pair into digits in
+// bytes, all lanes at once. Exact: y x 5243 >> 19 is y / 100 for every y
+// below 10^4 (and below 2^26, within its lane), z x 103 >> 10 is z / 10
+// for every z below 100 (and below 2^14), both checked over every value.
+std::uint64_t eightDigits(std::uint32_t fraction)
+{
+    std::uint64_t lanes = fraction / 10000 | std::uint64_t{fraction % 10000} << 32;
+    std::uint64_t high = (lanes * 5243 >> 19) & 0x0000007F0000007FULL;
+    lanes = high | (lanes - high * 100) << 16;
+    high = (lanes * 103 >> 10) & 0x000F000F000F000FULL;
+    lanes = high | (lanes - high * 10) << 8;
+    return lanes + kOnes * '0';
+}
+
 // The epoch day as columns 21-32 hold it: the day in three places, blanks
 // in front, and eight decimals ("  1.50000000", "287.20333880").
 NumberText dayText(std::uint64_t dayUnits)
 {
     NumberText text;  // only the first 12 characters are set
     const auto day = static_cast<std::uint32_t>(dayUnits / kDayUnits);  // 1 to 366
-    auto fraction = static_cast<std::uint32_t>(dayUnits % kDayUnits);
-    for (std::size_t place = 11; place > 3; --place, fraction /= 10)
-        text.chars[place] = static_cast<char>('0' + fraction % 10);
+    storeLittle(text.chars.data() + 4, eightDigits(static_cast<std::uint32_t>(dayUnits % kDayUnits)));
     text.chars[3] = '.';
     text.chars[2] = static_cast<char>('0' + day % 10);
     text.chars[1] = day >= 10 ? static_cast<char>('0' + day / 10 % 10) : ' ';
