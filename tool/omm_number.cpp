@@ -3,6 +3,7 @@
 
 #include "field_number.hpp"
 
+#include <cassert>
 #include <cfloat>
 #include <cstring>
 
@@ -101,17 +102,17 @@ ByteClasses classesOf(const char* at)
 }
 #endif
 
-// The number of the `count` digits at `at`, eight at a time.
+// The number of the `count` digits at `at`, 0 to 16 (every caller's run
+// has at most 15), in two words of eight at most, with no loop.
 std::uint64_t runValue(const char* at, int count)
 {
+    assert(count <= 16);
     if (count == 0)  // digitsValue takes one to eight
         return 0;
-    if (count <= 8)  // the usual run, with no loop to set up
+    if (count <= 8)
         return digitsValue(at, static_cast<std::size_t>(count));
-    std::uint64_t whole = 0;
-    for (; count > 8; count -= 8, at += 8)
-        whole = whole * kPowersOfTen[8] + digitsValue(at, 8);
-    return whole * kPowersOfTen[count] + digitsValue(at, static_cast<std::size_t>(count));
+    return digitsValue(at, static_cast<std::size_t>(count - 8)) * kPowersOfTen[8] +
+           digitsValue(at + count - 8, 8);
 }
 
 }  // namespace
