@@ -377,8 +377,8 @@ bool startObject(OmmInput& input, JsonReading& json)
 
 // The length of the number JSON writes at `at`,
 // -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is.
-// A number of the usual shape, without exponent and ending within sixteen
-// bytes, is read from its digits' bits at once.
+// A number ending within sixteen bytes is read from its digits' bits at
+// once, its exponent too.
 std::size_t jsonNumberLength(const char* at, const char* end)
 {
     if (end - at >= 16) {
@@ -393,6 +393,13 @@ std::size_t jsonNumberLength(const char* at, const char* end)
             if (run == 0)
                 return 0;
             c += 1 + run;
+        }
+        if (c < 15 && (at[c] == 'e' || at[c] == 'E')) {
+            c += at[c + 1] == '+' || at[c + 1] == '-' ? 2 : 1;  // at most 16: the stop's bit
+            run = static_cast<std::size_t>(__builtin_ctz(~(digits >> c)));
+            if (run == 0)
+                return 0;
+            c += run;
         }
         if (c < 16 && at[c] != 'e' && at[c] != 'E')
             return c;
