@@ -107,25 +107,33 @@ Word revolutionOf(const OmmInput& input, const OmmFields& fields)
     return wholeNumber(input, value, kRevAtEpoch);
 }
 
-// Whether a control byte (below 0x20, or 0x7F) stands among the `length`
-// bytes at `text`: eight at a time in a word, each byte's top bit a mark,
-// exactly (a byte below 0x20 keeps it clear with its low seven bits plus
-// 0x60, and a byte of 0x7F is a zero byte of the word's exclusive or with
-// 0x7F, which keeps it clear with its low seven bits plus 0x7F; neither
-// carries into the next byte).
-bool holdsControl(const char* text, std::size_t length)
+// Whether a control byte (below 0x20, or 0x7F) stands among the eight
+// bytes at `at`: each byte's top bit a mark, exactly (a byte below 0x20
+// keeps it clear with its low seven bits plus 0x60, and a byte of 0x7F is
+// a zero byte of the word's exclusive or with 0x7F, which keeps it clear
+// with its low seven bits plus 0x7F; neither carries into the next byte).
+bool eightHoldControl(const char* at)
 {
     constexpr std::uint64_t kHigh = kOnes * 0x80;
     constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-    std::size_t at = 0;
-    for (; at + 8 <= length; at += 8) {
-        const std::uint64_t eight = loadLittle(text + at);
-        const std::uint64_t flipped = eight ^ kLow7;  // 0x7F bytes as zeros
-        const std::uint64_t below = ~(((eight & kLow7) + kOnes * 0x60) | eight);
-        if (((below | ~(((flipped & kLow7) + kLow7) | flipped)) & kHigh) != 0)
-            return true;
+    const std::uint64_t eight = loadLittle(at);
+    const std::uint64_t flipped = eight ^ kLow7;  // 0x7F bytes as zeros
+    const std::uint64_t below = ~(((eight & kLow7) + kOnes * 0x60) | eight);
+    return ((below | ~(((flipped & kLow7) + kLow7) | flipped)) & kHigh) != 0;
+}
+
+// Whether a control byte stands among the `length` bytes at `text`: eight
+// at a time, the last eight overlapping those in front where eight or more
+// are there, one at a time where fewer are.
+bool holdsControl(const char* text, std::size_t length)
+{
+    if (length >= 8) {
+        for (std::size_t at = 0; at + 8 < length; at += 8)
+            if (eightHoldControl(text + at))
+                return true;
+        return eightHoldControl(text + length - 8);
     }
-    for (; at < length; ++at) {
+    for (std::size_t at = 0; at < length; ++at) {
         const auto c = static_cast<unsigned char>(text[at]);
         if (c < 0x20 || c == 0x7F)
             return true;
