@@ -163,36 +163,35 @@ bool readUsualRow(OmmInput& input, const CsvReading& csv, OmmFields& fields)
     const std::size_t columns = csv.columns;
     clearFields(fields);
     std::size_t column = 0;
-    std::size_t first = 0;    // of the field under way
-    std::size_t closing = 0;  // its closing quote, where it began with one
+    std::size_t first = 0;  // of the field under way
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = stops[i];
-        const char c = row[at];
-        if (c != ',' && at != rowEnd) {
-            if (c == '\t' || static_cast<unsigned char>(c) >= 0x80)
-                continue;  // a field's byte like any other
-            if (c != '"')
+        std::size_t at = stops[i];
+        std::size_t start = first;  // of its content
+        std::size_t end = at;
+        if (row[at] != ',' && at != rowEnd) {
+            if (row[at] != '"') {
+                if (row[at] == '\t' || static_cast<unsigned char>(row[at]) >= 0x80)
+                    continue;  // a field's byte like any other
                 return false;  // a control byte inside the row
+            }
             // A field that begins with a quote: its content runs to the
-            // next stop, its closing quote, with a comma or the row's end
-            // behind that.
-            if (at != first || closing != 0 || row[stops[i + 1]] != '"')
+            // next stop, its closing quote, and the stop right behind
+            // that, a comma or the row's end, ends it. The closing quote
+            // is not the row's end, so a stop follows it.
+            if (at != first || row[stops[i + 1]] != '"')
                 return false;  // a quote inside a field, or a stop inside the quotes
-            closing = stops[++i];
-            if (row[closing + 1] != ',' && closing + 1 != rowEnd)
+            start = first + 1;
+            end = stops[++i];
+            at = stops[++i];
+            if (at != end + 1 || (row[at] != ',' && at != rowEnd))
                 return false;  // a quote written twice, or more behind the closing one
-            continue;
         }
         if (column == columns)
             return false;  // more fields than the header's
         const OmmField field = fieldOf[column++];
-        if (field != kOtherField) {
-            const std::size_t start = closing != 0 ? first + 1 : first;
-            const std::size_t end = closing != 0 ? closing : at;
+        if (field != kOtherField)
             copyValue(fields.values[field], row + start, end - start, input.line);
-        }
         first = at + 1;
-        closing = 0;
     }
     if (column != columns)
         return false;
