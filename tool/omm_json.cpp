@@ -439,12 +439,14 @@ bool readUsualObject(OmmInput& input, OmmFields& fields)
     const char* const end = input.end;
     const char* at = object + 1;
     std::size_t line = input.line;
-    // Blank space from `at` on, its line feeds counted; a blank alone,
-    // the space publishers write, first.
+    // Blank space from `at` on, its line feeds counted: none, as in front
+    // of a colon or a comma, and a blank alone, the space publishers
+    // write behind them, first.
     const auto passSpace = [&at, &line] {
-        at += *at == ' ' ? 1 : 0;
         if (static_cast<unsigned char>(*at) > ' ')
             return *at;
+        if (*at == ' ' && static_cast<unsigned char>(at[1]) > ' ')
+            return *++at;
         for (;; ++at) {
             const char c = *at;
             if (c == '\n')
