@@ -349,10 +349,9 @@ bool fieldShapedNumber(const char* text, std::size_t length, std::size_t width, 
     if (length > 16 || length < start + behind + 2)
         return false;  // no ones digit; at most 15 digits with the point
     const std::size_t point = length - behind - 1;
-    const ByteClasses classes = classesOf(text);
     const unsigned within = (1U << length) - 1;
     const unsigned wantedDigits = within & ~(1U << point) & ~((1U << start) - 1);
-    if ((classes.digits & within) != wantedDigits || (classes.points & (1U << point)) == 0 ||
+    if ((digitBits(text) & within) != wantedDigits || text[point] != '.' ||
         (text[start] == '0' && point - start > 1))
         return false;
     char* const at = padTo(out.chars.data(), width, length);
