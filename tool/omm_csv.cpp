@@ -149,14 +149,15 @@ bool readUsualRow(OmmInput& input, const CsvReading& csv, OmmFields& fields)
     static std::uint16_t stops[kMostAhead];
     // A row stands within kMostAhead bytes, so no value of it is longer
     // than kMostValueLength.
+    // cppcheck-suppress knownConditionTrueFalse ; true by design, held here
     static_assert(kMostAhead <= kMostValueLength, "a value of the row fits its field");
     const char* const row = input.next;
     const std::size_t shown = bytesShown(input) < kMostAhead ? bytesShown(input) : kMostAhead;
     std::size_t count = findStops(row, shown, {',', '"', ',', ','}, stops, true);
     if (count == 0 || row[stops[count - 1]] != '\n')
         return false;  // the line feed is not among the bytes shown
-    const std::size_t length = stops[count - 1];  // the line feed's place
-    if (count > 1 && std::size_t{stops[count - 2]} + 1 == length && row[length - 1] == '\r')
+    const std::size_t lineFeed = stops[count - 1];
+    if (count > 1 && std::size_t{stops[count - 2]} + 1 == lineFeed && row[lineFeed - 1] == '\r')
         --count;  // the CR of a CR LF is the row's end
     const std::size_t rowEnd = stops[count - 1];
     const OmmField* const fieldOf = csv.fieldOf.data();
@@ -196,7 +197,7 @@ bool readUsualRow(OmmInput& input, const CsvReading& csv, OmmFields& fields)
     if (column != columns)
         return false;
     fields.endLine = input.line;
-    input.next = row + length + 1;
+    input.next = row + lineFeed + 1;
     ++input.line;
     return true;
 }

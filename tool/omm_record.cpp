@@ -224,7 +224,8 @@ NumberText dayText(std::uint64_t dayUnits)
 {
     NumberText text;  // only the first 12 characters are set
     const auto day = static_cast<std::uint32_t>(dayUnits / kDayUnits);  // 1 to 366
-    storeLittle(text.chars.data() + 4, eightDigits(static_cast<std::uint32_t>(dayUnits % kDayUnits)));
+    storeLittle(text.chars.data() + 4,
+                eightDigits(static_cast<std::uint32_t>(dayUnits % kDayUnits)));
     text.chars[3] = '.';
     text.chars[2] = static_cast<char>('0' + day % 10);
     text.chars[1] = day >= 10 ? static_cast<char>('0' + day / 10 % 10) : ' ';
