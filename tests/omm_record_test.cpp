@@ -218,6 +218,11 @@ TEST(OmmFieldNamed, FindsEachFieldByItsNameAlone)
         std::string near = name;
         near.back() = near.back() == 'X' ? 'Y' : 'X';
         EXPECT_EQ(ommFieldNamed(near.data(), near.size()), kOtherField) << near;
+        // The middle byte: the one the words compared at the front and
+        // at the back of a name of 17 bytes both leave out.
+        std::string middle = name;
+        middle[name.size() / 2] = '#';
+        EXPECT_EQ(ommFieldNamed(middle.data(), middle.size()), kOtherField) << middle;
         EXPECT_EQ(ommFieldNamed(name.data(), name.size() - 1), kOtherField) << name;
         const std::string lower =
             std::string(1, static_cast<char>(name[0] | 0x20)) + name.substr(1);

@@ -141,65 +141,63 @@ void passEmptyLines(OmmInput& input)
 
 // The usual row at the next byte, read whole from the bytes shown: false,
 // nothing taken, where it is not one. Its line feed stands among them,
-// and every comma, quote and control byte of it is found at once.
+// and every comma, quote and control byte of it is found at once. A CR in
+// front of the line feed ends the row's last field in its place: the
+// stop that ends the last field is the row's end, either way.
 bool readUsualRow(OmmInput& input, const CsvReading& csv, OmmFields& fields)
 {
     static std::uint16_t stops[kMostAhead];
+    // A row stands within kMostAhead bytes, so no value of it is longer
+    // than kMostValueLength.
+    // cppcheck-suppress knownConditionTrueFalse ; true by design, held here
+    static_assert(kMostAhead <= kMostValueLength, "a value of the row fits its field");
     const char* const row = input.next;
     const std::size_t shown = bytesShown(input) < kMostAhead ? bytesShown(input) : kMostAhead;
-    const std::size_t count = findStops(row, shown, {',', '"', ',', ','}, stops, true);
+    std::size_t count = findStops(row, shown, {',', '"', ',', ','}, stops, true);
     if (count == 0 || row[stops[count - 1]] != '\n')
         return false;  // the line feed is not among the bytes shown
-    const std::size_t length = stops[count - 1];
+    const std::size_t lineFeed = stops[count - 1];
+    if (count > 1 && std::size_t{stops[count - 2]} + 1 == lineFeed && row[lineFeed - 1] == '\r')
+        --count;  // the CR of a CR LF is the row's end
+    const std::size_t rowEnd = stops[count - 1];
     const OmmField* const fieldOf = csv.fieldOf.data();
     const std::size_t columns = csv.columns;
     clearFields(fields);
     std::size_t column = 0;
-    std::size_t first = 0;    // of the field under way
-    std::size_t closing = 0;  // its closing quote, where it began with one
+    std::size_t first = 0;  // of the field under way
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = stops[i];
-        const char c = row[at];
-        if (c != ',' && c != '\n') {
-            if (c == '\t' || static_cast<unsigned char>(c) >= 0x80)
-                continue;  // a field's byte like any other
-            if (c == '\r' && at + 1 == length)
-                continue;  // the CR of the line end
-            if (c != '"')
+        std::size_t at = stops[i];
+        std::size_t start = first;  // of its content
+        std::size_t end = at;
+        if (row[at] != ',' && at != rowEnd) {
+            if (row[at] != '"') {
+                if (row[at] == '\t' || static_cast<unsigned char>(row[at]) >= 0x80)
+                    continue;  // a field's byte like any other
                 return false;  // a control byte inside the row
+            }
             // A field that begins with a quote: its content runs to the
-            // next stop, its closing quote, with a comma or the line end
-            // behind that.
-            if (at != first || closing != 0 || row[stops[i + 1]] != '"')
+            // next stop, its closing quote, and the stop right behind
+            // that, a comma or the row's end, ends it. The closing quote
+            // is not the row's end, so a stop follows it.
+            if (at != first || row[stops[i + 1]] != '"')
                 return false;  // a quote inside a field, or a stop inside the quotes
-            closing = stops[++i];
-            const char behind = row[closing + 1];
-            if (behind != ',' && closing + 1 != length &&
-                !(behind == '\r' && closing + 2 == length))
+            start = first + 1;
+            end = stops[++i];
+            at = stops[++i];
+            if (at != end + 1 || (row[at] != ',' && at != rowEnd))
                 return false;  // a quote written twice, or more behind the closing one
-            continue;
         }
         if (column == columns)
             return false;  // more fields than the header's
         const OmmField field = fieldOf[column++];
-        if (field != kOtherField) {
-            std::size_t start = first;
-            std::size_t end = at > 0 && row[at - 1] == '\r' && c == '\n' ? at - 1 : at;
-            if (closing != 0) {
-                start = first + 1;
-                end = closing;
-            }
-            if (end - start > kMostValueLength)
-                return false;
+        if (field != kOtherField)
             copyValue(fields.values[field], row + start, end - start, input.line);
-        }
         first = at + 1;
-        closing = 0;
     }
     if (column != columns)
         return false;
     fields.endLine = input.line;
-    input.next = row + length + 1;
+    input.next = row + lineFeed + 1;
     ++input.line;
     return true;
 }

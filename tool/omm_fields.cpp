@@ -14,10 +14,11 @@ constexpr std::size_t placeOf(std::size_t length, char first)
 }
 
 // Each field at its name's place, kOtherField at every other, and the
-// names in room of 24 bytes, for three words to compare.
+// names in room of 24 bytes, for words to compare; kOtherField's length
+// is 0, which no name found has.
 struct NameTable {
     OmmField fieldAt[64];
-    std::size_t lengths[kOmmFieldCount];
+    std::size_t lengths[kOmmFieldCount + 1];
     char names[kOmmFieldCount][24];
 };
 
@@ -53,32 +54,44 @@ constexpr bool hasOwnPlace()
 }
 static_assert(hasOwnPlace(), "each field's name has a place of its own");
 
+// Where `a` and `b` differ among the sizeof(Bytes) bytes from `at` on, as
+// set bits; none where they are the same. Equality alone: the host's byte
+// order does not matter.
+template <typename Bytes>
+Bytes differing(const char* a, const char* b, std::size_t at)
+{
+    Bytes x = 0;
+    Bytes y = 0;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x ^ y;
+}
+
 }  // namespace
 
 OmmField ommFieldNamed(const char* name, std::size_t length)
 {
     // A reader asks this of every name it reads: the one field a name can
-    // be, from its place, then that name compared whole, eight bytes at a
-    // time, the last eight overlapping those in front (every name has 5
-    // to 17 bytes).
+    // be, from its place, then that name compared whole in two words that
+    // overlap, the first and the last four bytes of a name of 5 to 7, the
+    // first and the last eight of one of 8 to 16, and the eight between
+    // them too of the one of 17 (every name has 5 to 17 bytes).
     if (length < 5 || length > 17)
         return kOtherField;
     const OmmField field = kNameTable.fieldAt[placeOf(length, name[0])];
-    if (field == kOtherField || kNameTable.lengths[field] != length)
-        return kOtherField;
+    if (kNameTable.lengths[field] != length)
+        return kOtherField;  // kOtherField's length is 0
     const char* const known = kNameTable.names[field];
     if (length < 8)
-        return std::memcmp(name, known, length) == 0 ? field : kOtherField;
-    for (std::size_t at = 0; at < length; at += 8) {
-        const std::size_t from = at + 8 <= length ? at : length - 8;
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
-        std::memcpy(&a, name + from, 8);
-        std::memcpy(&b, known + from, 8);
-        if (a != b)
-            return kOtherField;
-    }
-    return field;
+        return (differing<std::uint32_t>(name, known, 0) |
+                differing<std::uint32_t>(name, known, length - 4)) == 0
+                   ? field
+                   : kOtherField;
+    const std::uint64_t middle = length > 16 ? differing<std::uint64_t>(name, known, 8) : 0;
+    return (differing<std::uint64_t>(name, known, 0) |
+            differing<std::uint64_t>(name, known, length - 8) | middle) == 0
+               ? field
+               : kOtherField;
 }
 
 void clearFields(OmmFields& fields)

@@ -377,8 +377,8 @@ bool startObject(OmmInput& input, JsonReading& json)
 
 // The length of the number JSON writes at `at`,
 // -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is.
-// A number of the usual shape, without exponent and ending within sixteen
-// bytes, is read from its digits' bits at once.
+// A number ending within sixteen bytes is read from its digits' bits at
+// once, its exponent too.
 std::size_t jsonNumberLength(const char* at, const char* end)
 {
     if (end - at >= 16) {
@@ -393,6 +393,13 @@ std::size_t jsonNumberLength(const char* at, const char* end)
             if (run == 0)
                 return 0;
             c += 1 + run;
+        }
+        if (c < 15 && (at[c] == 'e' || at[c] == 'E')) {
+            c += at[c + 1] == '+' || at[c + 1] == '-' ? 2 : 1;  // at most 16: the stop's bit
+            run = static_cast<std::size_t>(__builtin_ctz(~(digits >> c)));
+            if (run == 0)
+                return 0;
+            c += run;
         }
         if (c < 16 && at[c] != 'e' && at[c] != 'E')
             return c;
@@ -432,12 +439,14 @@ bool readUsualObject(OmmInput& input, OmmFields& fields)
     const char* const end = input.end;
     const char* at = object + 1;
     std::size_t line = input.line;
-    // Blank space from `at` on, its line feeds counted; a blank alone,
-    // the space publishers write, first.
+    // Blank space from `at` on, its line feeds counted: none, as in front
+    // of a colon or a comma, and a blank alone, the space publishers
+    // write behind them, first.
     const auto passSpace = [&at, &line] {
-        at += *at == ' ' ? 1 : 0;
         if (static_cast<unsigned char>(*at) > ' ')
             return *at;
+        if (*at == ' ' && static_cast<unsigned char>(at[1]) > ' ')
+            return *++at;
         for (;; ++at) {
             const char c = *at;
             if (c == '\n')

@@ -144,13 +144,17 @@ const char* pastKeyword(const char* at)
 }
 #endif
 
-// Past the blanks and tabs from `at` on; eight blanks at a time where
-// they stand so, as in the keywords' padding.
+// Past the blanks and tabs from `at` on; eight bytes at a time, as in
+// the keywords' padding, up to the first byte that is no blank (the
+// lowest nonzero byte of the word's exclusive or with eight blanks: the
+// first byte, as loadLittle puts it, on every host), then tabs.
 const char* pastBlankRun(const char* at)
 {
     constexpr std::uint64_t kEightBlanks = kOnes * ' ';
-    while (loadLittle(at) == kEightBlanks)
+    std::uint64_t others = loadLittle(at) ^ kEightBlanks;
+    for (; others == 0; others = loadLittle(at) ^ kEightBlanks)
         at += 8;
+    at += __builtin_ctzll(others) / 8;
     while (isBlank(*at))
         ++at;
     return at;

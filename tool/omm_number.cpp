@@ -3,6 +3,7 @@
 
 #include "field_number.hpp"
 
+#include <cassert>
 #include <cfloat>
 #include <cstring>
 
@@ -101,15 +102,17 @@ ByteClasses classesOf(const char* at)
 }
 #endif
 
-// The number of the `count` digits at `at`, eight at a time.
+// The number of the `count` digits at `at`, 0 to 16 (every caller's run
+// has at most 15), in two words of eight at most, with no loop.
 std::uint64_t runValue(const char* at, int count)
 {
+    assert(count <= 16);
     if (count == 0)  // digitsValue takes one to eight
         return 0;
-    std::uint64_t whole = 0;
-    for (; count > 8; count -= 8, at += 8)
-        whole = whole * kPowersOfTen[8] + digitsValue(at, 8);
-    return whole * kPowersOfTen[count] + digitsValue(at, static_cast<std::size_t>(count));
+    if (count <= 8)
+        return digitsValue(at, static_cast<std::size_t>(count));
+    return digitsValue(at, static_cast<std::size_t>(count - 8)) * kPowersOfTen[8] +
+           digitsValue(at + count - 8, 8);
 }
 
 }  // namespace
@@ -346,10 +349,9 @@ bool fieldShapedNumber(const char* text, std::size_t length, std::size_t width, 
     if (length > 16 || length < start + behind + 2)
         return false;  // no ones digit; at most 15 digits with the point
     const std::size_t point = length - behind - 1;
-    const ByteClasses classes = classesOf(text);
     const unsigned within = (1U << length) - 1;
     const unsigned wantedDigits = within & ~(1U << point) & ~((1U << start) - 1);
-    if ((classes.digits & within) != wantedDigits || (classes.points & (1U << point)) == 0 ||
+    if ((digitBits(text) & within) != wantedDigits || text[point] != '.' ||
         (text[start] == '0' && point - start > 1))
         return false;
     char* const at = padTo(out.chars.data(), width, length);

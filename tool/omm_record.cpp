@@ -107,25 +107,33 @@ Word revolutionOf(const OmmInput& input, const OmmFields& fields)
     return wholeNumber(input, value, kRevAtEpoch);
 }
 
-// Whether a control byte (below 0x20, or 0x7F) stands among the `length`
-// bytes at `text`: eight at a time in a word, each byte's top bit a mark,
-// exactly (a byte below 0x20 keeps it clear with its low seven bits plus
-// 0x60, and a byte of 0x7F is a zero byte of the word's exclusive or with
-// 0x7F, which keeps it clear with its low seven bits plus 0x7F; neither
-// carries into the next byte).
-bool holdsControl(const char* text, std::size_t length)
+// Whether a control byte (below 0x20, or 0x7F) stands among the eight
+// bytes at `at`: each byte's top bit a mark, exactly (a byte below 0x20
+// keeps it clear with its low seven bits plus 0x60, and a byte of 0x7F is
+// a zero byte of the word's exclusive or with 0x7F, which keeps it clear
+// with its low seven bits plus 0x7F; neither carries into the next byte).
+bool eightHoldControl(const char* at)
 {
     constexpr std::uint64_t kHigh = kOnes * 0x80;
     constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-    std::size_t at = 0;
-    for (; at + 8 <= length; at += 8) {
-        const std::uint64_t eight = loadLittle(text + at);
-        const std::uint64_t flipped = eight ^ kLow7;  // 0x7F bytes as zeros
-        const std::uint64_t below = ~(((eight & kLow7) + kOnes * 0x60) | eight);
-        if (((below | ~(((flipped & kLow7) + kLow7) | flipped)) & kHigh) != 0)
-            return true;
+    const std::uint64_t eight = loadLittle(at);
+    const std::uint64_t flipped = eight ^ kLow7;  // 0x7F bytes as zeros
+    const std::uint64_t below = ~(((eight & kLow7) + kOnes * 0x60) | eight);
+    return ((below | ~(((flipped & kLow7) + kLow7) | flipped)) & kHigh) != 0;
+}
+
+// Whether a control byte stands among the `length` bytes at `text`: eight
+// at a time, the last eight overlapping those in front where eight or more
+// are there, one at a time where fewer are.
+bool holdsControl(const char* text, std::size_t length)
+{
+    if (length >= 8) {
+        for (std::size_t at = 0; at + 8 < length; at += 8)
+            if (eightHoldControl(text + at))
+                return true;
+        return eightHoldControl(text + length - 8);
     }
-    for (; at < length; ++at) {
+    for (std::size_t at = 0; at < length; ++at) {
         const auto c = static_cast<unsigned char>(text[at]);
         if (c < 0x20 || c == 0x7F)
             return true;
@@ -194,15 +202,30 @@ double eccentricityOf(const OmmCut& cut)
     return (cut.eccentricity.negative ? -digits : digits) * kEccentricityScale;
 }
 
+// The eight digits of `fraction` (below 10^8) as characters, the first in
+// the lowest byte: its two halves of four digits in the word's two 32-bit
+// lanes, each split into pairs in 16-bit lanes, each pair into digits in
+// bytes, all lanes at once. Exact: y x 5243 >> 19 is y / 100 for every y
+// below 10^4 (and below 2^26, within its lane), z x 103 >> 10 is z / 10
+// for every z below 100 (and below 2^14), both checked over every value.
+std::uint64_t eightDigits(std::uint32_t fraction)
+{
+    std::uint64_t lanes = fraction / 10000 | std::uint64_t{fraction % 10000} << 32;
+    std::uint64_t high = (lanes * 5243 >> 19) & 0x0000007F0000007FULL;
+    lanes = high | (lanes - high * 100) << 16;
+    high = (lanes * 103 >> 10) & 0x000F000F000F000FULL;
+    lanes = high | (lanes - high * 10) << 8;
+    return lanes + kOnes * '0';
+}
+
 // The epoch day as columns 21-32 hold it: the day in three places, blanks
 // in front, and eight decimals ("  1.50000000", "287.20333880").
 NumberText dayText(std::uint64_t dayUnits)
 {
     NumberText text;  // only the first 12 characters are set
     const auto day = static_cast<std::uint32_t>(dayUnits / kDayUnits);  // 1 to 366
-    auto fraction = static_cast<std::uint32_t>(dayUnits % kDayUnits);
-    for (std::size_t place = 11; place > 3; --place, fraction /= 10)
-        text.chars[place] = static_cast<char>('0' + fraction % 10);
+    storeLittle(text.chars.data() + 4,
+                eightDigits(static_cast<std::uint32_t>(dayUnits % kDayUnits)));
     text.chars[3] = '.';
     text.chars[2] = static_cast<char>('0' + day % 10);
     text.chars[1] = day >= 10 ? static_cast<char>('0' + day / 10 % 10) : ' ';

@@ -916,10 +916,12 @@ bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* 
     if (*c != '>' || c >= end)
         return false;
     if (field != kOtherField) {
-        input.line += tagLines;  // where usualStartTag leaves it
-        OmmValue& value = startValue(input, fields, field, input.line);
-        addToValue(input, value, field, text, static_cast<std::size_t>(stop - text));
-        input.line -= tagLines;
+        OmmValue& value = fields.values[field];
+        const auto textLength = static_cast<std::size_t>(stop - text);
+        if (value.given || textLength > kMostValueLength)
+            return false;  // given twice, or too long: the plain way says so
+        // It starts on the line usualStartTag leaves the input on.
+        copyValue(value, text, textLength, input.line + tagLines);
     }
     input.next = c + 1;
     input.line += lines;
