@@ -9,50 +9,12 @@ cd "$(dirname "$0")/.."
 records=${1:-1000000}
 
 . bench/build.sh
+. bench/timing.sh
 
 catalog() {  # catalog N -> path, generated once
     local path=$data/catalog-$1.tle
     [ -s "$path" ] || "$tools/generate_catalog" "$1" "$path"
     echo "$path"
-}
-# Every timed run on one processor, the same for all: a run the scheduler
-# moves between processors, or shares one with another, says more about
-# the machine than about the program.
-pin=()
-where="any processor"
-if command -v taskset >/dev/null; then
-    pin=(taskset -c "$(($(nproc) - 1))")
-    where="processor $(($(nproc) - 1))"
-fi
-measure() {  # measure COMMAND... -> "seconds kib status"
-    "${pin[@]}" "$tools/measure" "$@" 2>&1 >/dev/null | tail -n 1
-}
-best_of_three() {  # the fastest of three runs: the least disturbed by the machine
-    local best="" line
-    for _ in 1 2 3; do
-        # Each run writes a new file: truncating the last run's report would
-        # free its pages inside the timed run, as much work as writing it.
-        rm -f "$out"
-        line=$(measure "$@")
-        if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN{exit !(a<b)}'; then
-            best=$line
-        fi
-    done
-    echo "$best"
-}
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-ratio_of_pairs() {  # ratio_of_pairs PAIRS -- A... -- B...: the median of A's time over B's, run in turn
-    local pairs=$1 a=() b=() ratios=""
-    shift 2
-    while [ "$1" != "--" ]; do a+=("$1"); shift; done
-    shift
-    b=("$@")
-    for _ in $(seq "$pairs"); do
-        rm -f "$out"; local ta; ta=$(measure "${a[@]}" | cut -d' ' -f1)
-        rm -f "$out"; local tb; tb=$(measure "${b[@]}" | cut -d' ' -f1)
-        ratios="$ratios $(awk -v a="$ta" -v b="$tb" 'BEGIN{printf "%.3f", a/b}')"
-    done
-    printf '%s\n' $ratios | median
 }
 
 big=$(catalog "$records")
@@ -69,7 +31,7 @@ seconds() { echo "${1%% *}"; }
 t_orbsum=$(seconds "$orbsum"); t_floor=$(seconds "$floor"); t_baseline=$(seconds "$baseline")
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -m);" \
-    "timed on $where"
+    "timed on $timed_on"
 echo "input: $records records, $input_mb MB; report $(awk -v b="$report_bytes" 'BEGIN{printf "%.1f", b/1e6}') MB"
 echo
 printf '%-34s %10s %14s %10s\n' "program" "wall s" "records/s" "input MB/s"
