@@ -284,6 +284,20 @@ NumberText textOf(double value, const Format& format)
     return text;
 }
 
+// The report of a record the fast way has its values and texts of: the
+// header and identity, then the sizes made and every text written.
+void writeFastReport(OutputFile& output, const OmmValue& name, ElementRecord& record,
+                     ElementTexts& texts)
+{
+    writeNameHeader(output, name.text.data(), name.given ? name.length : 0);
+    writeIdentity(output, record);
+    deriveSizes(record, powerOneThird);
+    texts.semimajorAxis = textOf(record.semimajorAxis, kSizeFormat);
+    texts.apogeeHeight = textOf(record.apogeeHeight, kSizeFormat);
+    texts.perigeeHeight = textOf(record.perigeeHeight, kSizeFormat);
+    writeElementTexts(output, texts, record.epochRevolution);
+}
+
 // A number field's usual number, its text in the report's `format`.
 template <typename Format>
 UsualNumber usualOf(const OmmValue& value, const Format& format)
@@ -375,13 +389,7 @@ void reportOmmRecordFast(OutputFile& output, const OmmInput& input, const OmmFie
     }
     record.epochRevolution = revolutionOf(input, fields);
 
-    writeNameHeader(output, name.text.data(), name.given ? name.length : 0);
-    writeIdentity(output, record);
-    deriveSizes(record, powerOneThird);
-    texts.semimajorAxis = textOf(record.semimajorAxis, kSizeFormat);
-    texts.apogeeHeight = textOf(record.apogeeHeight, kSizeFormat);
-    texts.perigeeHeight = textOf(record.perigeeHeight, kSizeFormat);
-    writeElementTexts(output, texts, record.epochRevolution);
+    writeFastReport(output, name, record, texts);
 }
 
 // ------------------------------------------------------------ the usual record
@@ -470,13 +478,7 @@ bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
     texts.epochYear.length = 2;
     texts.epochDay = dayText(epoch.dayUnits);
 
-    writeNameHeader(output, name.text.data(), name.given ? name.length : 0);
-    writeIdentity(output, record);
-    deriveSizes(record, powerOneThird);
-    texts.semimajorAxis = textOf(record.semimajorAxis, kSizeFormat);
-    texts.apogeeHeight = textOf(record.apogeeHeight, kSizeFormat);
-    texts.perigeeHeight = textOf(record.perigeeHeight, kSizeFormat);
-    writeElementTexts(output, texts, record.epochRevolution);
+    writeFastReport(output, name, record, texts);
     return true;
 }
 
