@@ -158,6 +158,10 @@ TEST_F(OmmError, ReportsABrokenCsvDocument)
          "OMM error: record 2 (line 3): the text ends inside a quoted field", 1},
         {csv + kCsvRow.substr(0, 40) + "\x1a" + kCsvRow.substr(40) + "\r\n",
          "OMM error: record 2 (line 3): a row of 3 fields; the header has 17", 1},
+        // A header of as many columns as a header may have, and a row of one
+        // more: the fast way must not look up a column behind the header's.
+        {kCsvHeader + std::string(1007, ',') + "\n" + kCsvRow + std::string(1008, ',') + "\n",
+         "OMM error: record 1 (line 2): a row of 1025 fields; the header has 1024", 0},
         {kCsvHeader + ",EPOCH\n" + kCsvRow + ",x\n",
          "OMM error: record 1 (line 1): EPOCH: named twice in the header", 0},
     };
