@@ -93,6 +93,9 @@ TEST(EpochOf, RefusesWhatIsNoDateOfTheseForms)
         "2020-10-13T04:52:48 x",
         "2020-10-13T04:52:4",
         "2020-10-13T04:5:48",
+        "2020-10-13T04:52:48.47a320",  // a letter among the usual shape's digits
+        "2O20-10-13T04:52:48.472320",
+        "2020-10-13T04:52:48.4723-0",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

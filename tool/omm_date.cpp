@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "omm_date.hpp"
 
+#include "field_number.hpp"
+#include "numbers.hpp"
+#include "omm_number.hpp"
+
 namespace {
 
 // The text from `at` to `end`, read from the front.
@@ -86,54 +90,59 @@ std::uint64_t dayFraction(int seconds, DateText& text)
     return units + (up ? 1 : 0);
 }
 
-// The seconds' fraction of at most six digits, from `at` on, in 10^-6 s;
-// -1 where a byte of them is no digit.
-long microseconds(const char* at, std::size_t count)
+// The number of the `count` (1 to 8) digits that end at `end`, in a word
+// as digitsValue (field_number.hpp) sums them, read from the eight bytes in
+// front of `end`: those in front of the digits cleared.
+std::uint64_t digitsEndingAt(const char* end, std::size_t count)
 {
-    long micro = 0;
-    for (std::size_t i = 0; i < 6; ++i) {
-        const auto digit = i < count ? static_cast<unsigned char>(at[i]) - unsigned{'0'} : 0U;
-        if (digit > 9)
-            return -1;
-        micro = micro * 10 + static_cast<long>(digit);
-    }
-    return micro;
+    std::uint64_t word = loadLittle(end - 8) & (kOnes * 0x0F);
+    word &= ~std::uint64_t{0} << (8 * (8 - count));
+    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFULL;
+    word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (word * 10000 + (word >> 32)) & 0xFFFFFFFFULL;
 }
 
-// The two digits at `at` as a number, or more than 99 where they are none.
+// The digits of the usual epoch "YYYY-MM-DDThh:mm:ss.ffffff", a bit a
+// place: the date's and the time's, and every place from the fraction's
+// first on.
+constexpr std::uint32_t kEpochDigits = 0xDB6FU | 3U << 17 | ~std::uint32_t{0} << 20;
+
+// The two digits at `at` as a number; both are digits.
 unsigned twoDigits(const char* at)
 {
-    const unsigned tens = static_cast<unsigned char>(at[0]) - unsigned{'0'};
-    const unsigned ones = static_cast<unsigned char>(at[1]) - unsigned{'0'};
-    return tens > 9 || ones > 9 ? 100 : tens * 10 + ones;
+    return static_cast<unsigned>(at[0] - '0') * 10 + static_cast<unsigned>(at[1] - '0');
 }
 
 // The epoch as publishers write it, YYYY-MM-DDThh:mm:ss with a fraction
 // of at most six digits or none and no Z, read at once; false where the
-// text is of another shape, for the reading of every shape to take.
+// text is of another shape, for the reading of every shape to take. Its
+// digits are found sixteen bytes at a time, the first sixteen and the
+// last, which overlap.
 bool usualEpoch(const char* text, std::size_t length, OmmEpoch& epoch)
 {
     if (length < 19 || length == 20 || length > 26 || text[4] != '-' || text[7] != '-' ||
         text[10] != 'T' || text[13] != ':' || text[16] != ':' || (length > 19 && text[19] != '.'))
         return false;
-    const unsigned century = twoDigits(text);
-    const unsigned years = twoDigits(text + 2);
-    const unsigned month = twoDigits(text + 5);
-    const unsigned day = twoDigits(text + 8);
+    const std::size_t back = length - 16;
+    if ((digitBits(text) & 0xFFFFU) != (kEpochDigits & 0xFFFFU) ||
+        (digitBits(text + back) & 0xFFFFU) != ((kEpochDigits >> back) & 0xFFFFU))
+        return false;
     const unsigned hour = twoDigits(text + 11);
     const unsigned minute = twoDigits(text + 14);
     const unsigned second = twoDigits(text + 17);
-    const long micro = length > 19 ? microseconds(text + 20, length - 20) : 0;
-    if (century > 99 || years > 99 || hour > 23 || minute > 59 || second > 59 || micro < 0)
+    if (hour > 23 || minute > 59 || second > 59)
         return false;  // the reading of every shape says why
-    const int year = static_cast<int>(century * 100 + years);
-    const int dayOfTheYear = dayOfYear(year, static_cast<int>(month), static_cast<int>(day));
+    const auto year = static_cast<int>(digitsValue(text, 4));
+    const int dayOfTheYear = dayOfYear(year, static_cast<int>(twoDigits(text + 5)),
+                                       static_cast<int>(twoDigits(text + 8)));
     if (dayOfTheYear == 0)
         return false;
+    const std::size_t decimals = length > 19 ? length - 20 : 0;
+    const std::uint64_t micro =
+        decimals > 0 ? digitsEndingAt(text + length, decimals) * kPowersOfTen[6 - decimals] : 0;
     // As dayFraction rounds: Q = (seconds + fraction) x 10^6 exactly, over 864.
     const std::uint64_t q =
-        static_cast<std::uint64_t>(hour * 3600 + minute * 60 + second) * 1000000 +
-        static_cast<std::uint64_t>(micro);
+        static_cast<std::uint64_t>(hour * 3600 + minute * 60 + second) * 1000000 + micro;
     const std::uint64_t units = q / 864;
     const std::uint64_t rest = q % 864;
     const std::uint64_t fraction = units + (rest > 432 || (rest == 432 && units % 2 == 1) ? 1 : 0);
