@@ -342,7 +342,7 @@ double valueOf(const UsualNumber& number)
 }
 
 bool fieldShapedNumber(const char* text, std::size_t length, std::size_t width, int decimals,
-                       NumberText& out, std::uint64_t* digits)
+                       NumberText& out)
 {
     const auto behind = static_cast<std::size_t>(decimals);
     const std::size_t start = text[0] == '-' ? 1 : 0;
@@ -357,12 +357,15 @@ bool fieldShapedNumber(const char* text, std::size_t length, std::size_t width, 
     char* const at = padTo(out.chars.data(), width, length);
     std::memcpy(at, text, 16);
     out.length = static_cast<std::size_t>(at - out.chars.data()) + length;
-    if (digits != nullptr) {
-        const int integer = static_cast<int>(point - start);
-        *digits = runValue(text + start, integer) * kPowersOfTen[behind] +
-                  runValue(text + point + 1, decimals);
-    }
     return true;
+}
+
+std::uint64_t fieldShapedDigits(const char* text, std::size_t length, int decimals)
+{
+    const std::size_t start = text[0] == '-' ? 1 : 0;
+    const std::size_t point = length - static_cast<std::size_t>(decimals) - 1;
+    return runValue(text + start, static_cast<int>(point - start)) * kPowersOfTen[decimals] +
+           runValue(text + point + 1, decimals);
 }
 
 unsigned digitBits(const char* at) { return classesOf(at).digits; }

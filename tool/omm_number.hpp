@@ -96,12 +96,14 @@ double valueOf(const UsualNumber& number);
 // by: digits, the point and exactly `decimals` digits behind it, a minus
 // in front or none, no zero in front of the ones digit, 15 digits at
 // most. Its text is the number itself, blanks in front to fill `width`
-// (at most 16): into `text`, with its digits as one whole number into
-// `digits` where that is not null. False, nothing set, where the number
-// is written otherwise; usualNumber and numberText take those. Reads 16
+// (at most 16): into `text`. False, nothing set, where the number is
+// written otherwise; usualNumber and numberText take those. Reads 16
 // bytes from `text` on, as a value's text allows.
 bool fieldShapedNumber(const char* text, std::size_t length, std::size_t width, int decimals,
-                       NumberText& out, std::uint64_t* digits);
+                       NumberText& out);
+
+// Such a number's digits as one whole number, its sign aside.
+std::uint64_t fieldShapedDigits(const char* text, std::size_t length, int decimals);
 
 // The digits among the sixteen bytes from `at` on, a bit each, the lowest
 // for the first byte: the host's instructions decide here (SSE2, or eight

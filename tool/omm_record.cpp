@@ -402,11 +402,17 @@ void reportOmmRecordFast(OutputFile& output, const OmmInput& input, const OmmFie
 
 // A number field's text, of the field's shape, into `text`.
 template <typename Format>
-bool fieldShaped(const OmmValue& value, const Format& format, NumberText& text,
-                 std::uint64_t* digits = nullptr)
+bool fieldShaped(const OmmValue& value, const Format& format, NumberText& text)
 {
-    return value.given && fieldShapedNumber(value.text.data(), value.length, format.width,
-                                            format.decimals, text, digits);
+    return value.given &&
+           fieldShapedNumber(value.text.data(), value.length, format.width, format.decimals, text);
+}
+
+// Its digits as one whole number.
+template <typename Format>
+std::uint64_t shapedDigits(const OmmValue& value, const Format& format)
+{
+    return ::fieldShapedDigits(value.text.data(), value.length, format.decimals);
 }
 
 // A count that may be missing: empty where it is; its digits, at most
@@ -449,19 +455,18 @@ bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
         record.catalogId.length = 5;
     }
     const OmmEpoch epoch = epochOf(epochValue.text.data(), epochValue.length);
-    std::uint64_t meanMotion = 0;
-    std::uint64_t eccentricity = 0;
     const OmmValue& drag = values[kMeanMotionDot];
     if (epoch.year < 0 ||
         !fieldShaped(values[kInclination], kInclinationField, texts.inclination) ||
         !fieldShaped(values[kRaOfAscNode], kRaOfNodeField, texts.raOfNode) ||
         !fieldShaped(values[kArgOfPericenter], kArgumentPerigeeField, texts.argumentPerigee) ||
         !fieldShaped(values[kMeanAnomaly], kMeanAnomalyField, texts.meanAnomaly) ||
-        !fieldShaped(values[kMeanMotion], kMeanMotionField, texts.meanMotion, &meanMotion) ||
-        !fieldShaped(values[kEccentricity], kEccentricityFormat, texts.eccentricity,
-                     &eccentricity) ||
+        !fieldShaped(values[kMeanMotion], kMeanMotionField, texts.meanMotion) ||
+        !fieldShaped(values[kEccentricity], kEccentricityFormat, texts.eccentricity) ||
         (drag.given && drag.length > 0 && !fieldShaped(drag, kDragField, texts.drag)))
         return false;
+    const std::uint64_t meanMotion = shapedDigits(values[kMeanMotion], kMeanMotionField);
+    const std::uint64_t eccentricity = shapedDigits(values[kEccentricity], kEccentricityFormat);
     // Exact: digits below 2^53 and 10^8 or 10^7 are doubles, and one
     // operation rounds once, to the double nearest the number, which
     // parseNumber gives. A zero mean motion goes the other way, to fail.
