@@ -139,67 +139,73 @@ void passEmptyLines(OmmInput& input)
 
 // ------------------------------------------------------------ the usual row
 
+// The bytes that end a run of a field's own bytes: commas, quotes, line
+// ends, every other control byte and every byte from 0x80 up.
+constexpr RunStops kFieldStops = {',', '"', ',', ','};
+
+// Past the bytes of a field, from `at` on, that are its own: to the first
+// comma, quote or control byte other than a tab, or to `limit`.
+const char* pastOwnBytes(const char* at, const char* limit)
+{
+    for (at = firstStop(at, limit, kFieldStops);
+         at < limit && (*at == '\t' || static_cast<unsigned char>(*at) >= 0x80);
+         at = firstStop(at + 1, limit, kFieldStops)) {
+    }
+    return at;
+}
+
 // The usual row at the next byte, read whole from the bytes shown: false,
-// nothing taken, where it is not one. Its line feed stands among them,
-// and every comma, quote and control byte of it is found at once. A CR in
-// front of the line feed ends the row's last field in its place: the
-// stop that ends the last field is the row's end, either way.
+// nothing taken, where it is not one. A field at a time: a field either
+// unquoted, of any bytes but commas, quotes and control bytes other than
+// a tab, or in quotes with neither a quote nor a control byte but a tab
+// inside, a comma or the row's end right behind it. The row ends at a
+// line feed or a CR LF, within kMostAhead bytes. Any other row (a quote
+// written twice, a line end in quotes, a lone CR) the plain way reads.
 bool readUsualRow(OmmInput& input, const CsvReading& csv, OmmFields& fields)
 {
-    static std::uint16_t stops[kMostAhead];
     // A row stands within kMostAhead bytes, so no value of it is longer
     // than kMostValueLength.
     // cppcheck-suppress knownConditionTrueFalse ; true by design, held here
     static_assert(kMostAhead <= kMostValueLength, "a value of the row fits its field");
     const char* const row = input.next;
-    const std::size_t shown = bytesShown(input) < kMostAhead ? bytesShown(input) : kMostAhead;
-    std::size_t count = findStops(row, shown, {',', '"', ',', ','}, stops, true);
-    if (count == 0 || row[stops[count - 1]] != '\n')
-        return false;  // the line feed is not among the bytes shown
-    const std::size_t lineFeed = stops[count - 1];
-    if (count > 1 && std::size_t{stops[count - 2]} + 1 == lineFeed && row[lineFeed - 1] == '\r')
-        --count;  // the CR of a CR LF is the row's end
-    const std::size_t rowEnd = stops[count - 1];
+    const char* const limit =
+        row + (bytesShown(input) < kMostAhead ? bytesShown(input) : kMostAhead);
     const OmmField* const fieldOf = csv.fieldOf.data();
     const std::size_t columns = csv.columns;
     clearFields(fields);
-    std::size_t column = 0;
-    std::size_t first = 0;  // of the field under way
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t at = stops[i];
-        std::size_t start = first;  // of its content
-        std::size_t end = at;
-        if (row[at] != ',' && at != rowEnd) {
-            if (row[at] != '"') {
-                if (row[at] == '\t' || static_cast<unsigned char>(row[at]) >= 0x80)
-                    continue;  // a field's byte like any other
-                return false;  // a control byte inside the row
-            }
-            // A field that begins with a quote: its content runs to the
-            // next stop, its closing quote, and the stop right behind
-            // that, a comma or the row's end, ends it. The closing quote
-            // is not the row's end, so a stop follows it.
-            if (at != first || row[stops[i + 1]] != '"')
-                return false;  // a quote inside a field, or a stop inside the quotes
-            start = first + 1;
-            end = stops[++i];
-            at = stops[++i];
-            if (at != end + 1 || (row[at] != ',' && at != rowEnd))
-                return false;  // a quote written twice, or more behind the closing one
+    const char* at = row;
+    for (std::size_t column = 0; column < columns; ++column) {
+        const char* start = at;
+        const char* end = nullptr;
+        if (at < limit && *at == '"') {
+            start = at + 1;
+            end = pastOwnBytes(start, limit);
+            if (end == limit || *end != '"')
+                return false;  // no closing quote among the bytes shown, or a byte in front of it
+            at = end + 1;
+        } else {
+            end = pastOwnBytes(at, limit);
+            at = end;
         }
-        if (column == columns)
-            return false;  // more fields than the header's
-        const OmmField field = fieldOf[column++];
+        if (at >= limit)
+            return false;  // the row does not end among the bytes shown
+        const OmmField field = fieldOf[column];
         if (field != kOtherField)
-            copyValue(fields.values[field], row + start, end - start, input.line);
-        first = at + 1;
+            copyValue(fields.values[field], start, static_cast<std::size_t>(end - start),
+                      input.line);
+        if (*at == ',') {
+            ++at;
+            continue;
+        }
+        const bool crLf = *at == '\r' && at + 1 < limit && at[1] == '\n';
+        if ((*at != '\n' && !crLf) || column + 1 != columns)
+            return false;  // a quote or a control byte in a field, or another count of fields
+        fields.endLine = input.line;
+        input.next = at + (crLf ? 2 : 1);
+        ++input.line;
+        return true;
     }
-    if (column != columns)
-        return false;
-    fields.endLine = input.line;
-    input.next = row + lineFeed + 1;
-    ++input.line;
-    return true;
+    return false;  // more fields than the header's
 }
 
 }  // namespace

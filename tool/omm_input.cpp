@@ -127,7 +127,6 @@ Marks stopMarks(const char* from, const RunStops& stops)
     marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chars, _mm_set1_epi8(stops.d)));
     return static_cast<Marks>(_mm_movemask_epi8(marks));
 }
-Marks marksBefore(std::size_t count) { return (Marks{1} << count) - 1; }  // count below 16
 std::size_t firstMarked(Marks marks) { return static_cast<std::size_t>(__builtin_ctz(marks)); }
 #else
 using Marks = std::uint64_t;
@@ -144,7 +143,6 @@ Marks stopMarks(const char* from, const RunStops& stops)
     }
     return marks;
 }
-Marks marksBefore(std::size_t count) { return (Marks{1} << (8 * count)) - 1; }  // count below 8
 std::size_t firstMarked(Marks marks)
 {
     return static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
@@ -163,24 +161,6 @@ const char* firstStop(const char* from, const char* end, const RunStops& stops)
         }
     }
     return end;
-}
-
-std::size_t findStops(const char* from, std::size_t count, const RunStops& stops,
-                      std::uint16_t* positions, bool toLineFeed)
-{
-    std::size_t found = 0;
-    for (std::size_t at = 0; at < count; at += kMarkedAtOnce) {
-        Marks marks = stopMarks(from + at, stops);
-        if (count - at < kMarkedAtOnce)
-            marks &= marksBefore(count - at);  // the last group: none at `count` or behind
-        for (; marks != 0; marks &= marks - 1) {
-            const std::size_t position = at + firstMarked(marks);
-            positions[found++] = static_cast<std::uint16_t>(position);
-            if (toLineFeed && from[position] == '\n')
-                return found;
-        }
-    }
-    return found;
 }
 
 void startOmmInput(OmmInput& input, InputFile& file)

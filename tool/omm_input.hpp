@@ -11,7 +11,6 @@
 #include "line_reading.hpp"
 
 #include <cstddef>
-#include <cstdint>
 
 // The bytes of the text a reader has before it.
 struct OmmInput {
@@ -81,15 +80,6 @@ struct RunStops {
 // it is, or `end`. Reads up to 15 bytes past `end`, as the bytes shown
 // allow.
 const char* firstStop(const char* from, const char* end, const RunStops& stops);
-
-// The positions of the bytes `stops` holds among the `count` (at most
-// kMostAhead) bytes from `from` on, counted from `from`, in order, into
-// `positions`, up to the first line feed where `toLineFeed` (its own the
-// last); returns how many there are. Reads up to 15 bytes past them, as
-// the bytes shown allow. A reader's fast way finds the fields of a record
-// so, all at once; the plain way looks at a byte at a time.
-std::size_t findStops(const char* from, std::size_t count, const RunStops& stops,
-                      std::uint16_t* positions, bool toLineFeed = false);
 
 // What an OMM error does with its message: the run driver installs the end
 // of the run, a harness that runs the readers in process its own. It must
