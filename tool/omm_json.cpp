@@ -459,33 +459,36 @@ const char* stringEnd(const char* from)
 }
 
 // The length of the number JSON writes at `at`,
-// -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is.
-// A number ending within sixteen bytes is read from its digits' bits at
-// once, its exponent too.
+// -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is,
+// or where it is not read here: the plain way reads that one. A number
+// ending within sixteen bytes is read from its digits' bits at once, its
+// exponent too, even near `end`: a control byte stands there, which ends
+// every run.
 std::size_t jsonNumberLength(const char* at, const char* end)
 {
-    if (end - at >= 16) {
-        const unsigned digits = digitBits(at) | 1U << 16;  // and a stop behind the sixteen
-        std::size_t c = at[0] == '-' ? 1 : 0;
-        std::size_t run = static_cast<std::size_t>(__builtin_ctz(~(digits >> c)));
-        if (run == 0)
+    const unsigned bits = digitBits(at) | 1U << 16;  // and a stop behind the sixteen
+    const auto behindRun = [bits](std::size_t from) {
+        return from + static_cast<std::size_t>(__builtin_ctz(~(bits >> from)));
+    };
+    const std::size_t sign = at[0] == '-' ? 1 : 0;
+    std::size_t n = behindRun(sign);
+    if (n == sign || (at[sign] == '0' && n > sign + 1))
+        return 0;  // no digit, or more behind a 0 in front
+    if (at[n] == '.') {
+        const std::size_t fraction = n + 1;
+        n = behindRun(fraction);
+        if (n == fraction)
+            return 0;  // none behind the point, or past the sixteen
+    }
+    if (n < 16 && (at[n] | 0x20) != 'e')
+        return n;
+    if (n < 15) {
+        const std::size_t exponent = n + (at[n + 1] == '+' || at[n + 1] == '-' ? 2 : 1);
+        n = behindRun(exponent);
+        if (n == exponent)
             return 0;
-        c += at[c] == '0' ? 1 : run;  // no more digits may follow a 0 in front
-        if (at[c] == '.') {
-            run = static_cast<std::size_t>(__builtin_ctz(~(digits >> (c + 1))));
-            if (run == 0)
-                return 0;
-            c += 1 + run;
-        }
-        if (c < 15 && (at[c] == 'e' || at[c] == 'E')) {
-            c += at[c + 1] == '+' || at[c + 1] == '-' ? 2 : 1;  // at most 16: the stop's bit
-            run = static_cast<std::size_t>(__builtin_ctz(~(digits >> c)));
-            if (run == 0)
-                return 0;
-            c += run;
-        }
-        if (c < 16 && at[c] != 'e' && at[c] != 'E')
-            return c;
+        if (n < 16)
+            return n;
     }
     const char* c = at;
     const auto digits = [&c, end] {
@@ -550,11 +553,13 @@ bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
         }
     };
     clearFields(fields);
-    for (std::size_t member = 0;; ++member) {
+    JsonLead* lead = leads;
+    for (;; ++lead) {
+        if (lead == leads + kJsonLeads)
+            return false;  // more members than leads: the plain way reads them
         // The lead: as the last object's, or read, up to the value.
-        JsonLead* const lead = member < kJsonLeads ? &leads[member] : nullptr;
         OmmField field = kOtherField;
-        if (lead != nullptr && lead->length != 0 && leadsHere(at, *lead)) {
+        if (lead->length != 0 && leadsHere(at, *lead)) {
             at += lead->length;
             line += lead->lineFeeds;
             field = lead->field;
@@ -564,7 +569,7 @@ bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
             char c = passSpace();
             if (c == '}')
                 break;
-            if (member > 0) {
+            if (lead != leads) {  // not the first member
                 if (c != ',')
                     return false;
                 ++at;
@@ -583,8 +588,7 @@ bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
                 return false;
             ++at;
             (void)passSpace();
-            if (lead != nullptr)
-                learnLead(*lead, from, at, line - fromLine, field);
+            learnLead(*lead, from, at, line - fromLine, field);
         }
         // The value.
         const char* first = at;

@@ -28,9 +28,9 @@ struct JsonLead {
     OmmField field;         // the member's
 };
 
-// The members of an object the fast way keeps the leads of: the first so
-// many.
-inline constexpr std::size_t kJsonLeads = 48;
+// The most members an object the fast way reads may have, a lead each;
+// one of more goes the plain way.
+inline constexpr std::size_t kJsonLeads = 64;
 
 // Where the reading stands in the top value.
 struct JsonReading {
