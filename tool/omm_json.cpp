@@ -436,9 +436,10 @@ std::size_t stringStop(const char* at)
 // at a time, the first byte the lowest.
 bool leadsHere(const char* at, const JsonLead& lead)
 {
+    const std::size_t compared = lead.length != 0 ? lead.length : 1;  // as the mask has it
     std::uint64_t differing = 0;
-    for (std::size_t from = 0; from < lead.length; from += 8) {
-        const std::size_t count = lead.length - from;
+    for (std::size_t from = 0; from < compared; from += 8) {
+        const std::size_t count = compared - from;
         const std::uint64_t mask =
             count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
         differing |= (loadLittle(at + from) ^ loadLittle(lead.bytes + from)) & mask;
@@ -513,14 +514,28 @@ std::size_t jsonNumberLength(const char* at, const char* end)
     return static_cast<std::size_t>(c - at);
 }
 
+// No lead: its first byte compared, a zero byte, with nothing passed. No
+// value starts with one, so where it is found the object goes the plain
+// way, and elsewhere the lead is read.
+void forgetLead(JsonLead& lead)
+{
+    lead.length = 0;
+    lead.mask = 1;
+    lead.bytes[0] = '\0';
+}
+
 // The bytes from `from` to `to` as the lead of the member whose field is
 // `field`; none where they are more than a lead holds. Reads 32 bytes.
 void learnLead(JsonLead& lead, const char* from, const char* to, std::size_t lineFeeds,
                OmmField field)
 {
     const auto length = static_cast<std::size_t>(to - from);
-    lead.length = length <= sizeof lead.bytes ? length : 0;
-    lead.mask = lead.length == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << lead.length) - 1;
+    if (length > sizeof lead.bytes) {
+        forgetLead(lead);
+        return;
+    }
+    lead.length = length;
+    lead.mask = length == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << length) - 1;
     lead.lineFeeds = lineFeeds;
     lead.field = field;
     std::memcpy(lead.bytes, from, sizeof lead.bytes);
@@ -555,11 +570,9 @@ bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
     clearFields(fields);
     JsonLead* lead = leads;
     for (;; ++lead) {
-        if (lead == leads + kJsonLeads)
-            return false;  // more members than leads: the plain way reads them
         // The lead: as the last object's, or read, up to the value.
         OmmField field = kOtherField;
-        if (lead->length != 0 && leadsHere(at, *lead)) {
+        if (leadsHere(at, *lead)) {
             at += lead->length;
             line += lead->lineFeeds;
             field = lead->field;
@@ -588,6 +601,8 @@ bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
                 return false;
             ++at;
             (void)passSpace();
+            if (lead == leads + kJsonLeads - 1)
+                return false;  // the last lead stays none: the plain way reads more members
             learnLead(*lead, from, at, line - fromLine, field);
         }
         // The value.
@@ -648,7 +663,7 @@ void startJson(OmmInput& input, JsonReading& json)
     json.started = false;
     json.ended = false;
     for (JsonLead& lead : json.leads)
-        lead.length = 0;  // each document's own
+        forgetLead(lead);  // each document's own
     json.inArray = pastSpace(input) == '[';
     if (json.inArray)
         pass(input, 1);

@@ -23,13 +23,13 @@ inline constexpr int kMostJsonDepth = 64;
 struct JsonLead {
     char bytes[32];
     std::size_t length;     // of `bytes`, 32 at most; 0 where none was read
-    std::uint32_t mask;     // a bit for each of those, the lowest for the first
+    std::uint32_t mask;     // a bit for each compared, the lowest for the first
     std::size_t lineFeeds;  // among them
     OmmField field;         // the member's
 };
 
-// The most members an object the fast way reads may have, a lead each;
-// one of more goes the plain way.
+// A lead for each member of an object the fast way reads, the last kept
+// none: an object of more members goes the plain way.
 inline constexpr std::size_t kJsonLeads = 64;
 
 // Where the reading stands in the top value.
