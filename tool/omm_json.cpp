@@ -462,37 +462,38 @@ const char* stringEnd(const char* from)
 // The length of the number JSON writes at `at`,
 // -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is,
 // or where it is not read here: the plain way reads that one. A number
-// ending within sixteen bytes is read from its digits' bits at once, its
-// exponent too, even near `end`: a control byte stands there, which ends
-// every run.
+// ending within sixteen bytes of its first digit is read from the bits of
+// those sixteen at once, its exponent too, even near `end`: a control
+// byte stands there, which ends every run.
 std::size_t jsonNumberLength(const char* at, const char* end)
 {
-    const unsigned bits = digitBits(at) | 1U << 16;  // and a stop behind the sixteen
+    const std::size_t sign = at[0] == '-' ? 1 : 0;
+    const char* const digits = at + sign;                // `n` counts from the first digit
+    const unsigned bits = digitBits(digits) | 1U << 16;  // and a stop behind the sixteen
     const auto behindRun = [bits](std::size_t from) {
         return from + static_cast<std::size_t>(__builtin_ctz(~(bits >> from)));
     };
-    const std::size_t sign = at[0] == '-' ? 1 : 0;
-    std::size_t n = behindRun(sign);
-    if (n == sign || (at[sign] == '0' && n > sign + 1))
+    std::size_t n = static_cast<std::size_t>(__builtin_ctz(~bits));
+    if (n == 0 || (digits[0] == '0' && n > 1))
         return 0;  // no digit, or more behind a 0 in front
-    if (at[n] == '.') {
+    if (digits[n] == '.') {
         const std::size_t fraction = n + 1;
         n = behindRun(fraction);
         if (n == fraction)
             return 0;  // none behind the point, or past the sixteen
     }
-    if (n < 16 && (at[n] | 0x20) != 'e')
-        return n;
+    if (n < 16 && (digits[n] | 0x20) != 'e')
+        return sign + n;
     if (n < 15) {
-        const std::size_t exponent = n + (at[n + 1] == '+' || at[n + 1] == '-' ? 2 : 1);
+        const std::size_t exponent = n + (digits[n + 1] == '+' || digits[n + 1] == '-' ? 2 : 1);
         n = behindRun(exponent);
         if (n == exponent)
             return 0;
         if (n < 16)
-            return n;
+            return sign + n;
     }
     const char* c = at;
-    const auto digits = [&c, end] {
+    const auto run = [&c, end] {
         const char* const from = c;
         while (c < end && isDigit(*c))
             ++c;
@@ -501,14 +502,14 @@ std::size_t jsonNumberLength(const char* at, const char* end)
     c += c < end && *c == '-' ? 1 : 0;
     if (c < end && *c == '0')
         ++c;
-    else if (!digits())
+    else if (!run())
         return 0;
-    if (c < end && *c == '.' && (++c, !digits()))
+    if (c < end && *c == '.' && (++c, !run()))
         return 0;
     if (c < end && (*c == 'e' || *c == 'E')) {
         ++c;
         c += c < end && (*c == '+' || *c == '-') ? 1 : 0;
-        if (!digits())
+        if (!run())
             return 0;
     }
     return static_cast<std::size_t>(c - at);
