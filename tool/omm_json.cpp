@@ -683,7 +683,8 @@ bool readJsonRecordFast(OmmInput& input, JsonReading& json, OmmFields& fields)
     const bool usual = json.started && json.inArray && !json.ended && passUsualSeparator(input);
     if (!usual && !startObject(input, json))
         return false;
-    (void)showMore(input, kMostAhead);  // an object of 4 KiB or less stands whole
+    if (bytesShown(input) < kMostAhead)
+        (void)showMore(input, kMostAhead);  // an object of 4 KiB or less stands whole
     if (!readUsualObject(input, json.leads, fields))
         readObject(input, json, fields);
     return true;
