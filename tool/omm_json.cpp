@@ -401,7 +401,8 @@ std::size_t stringStop(const char* at)
     return static_cast<std::size_t>(__builtin_ctz(marks));
 }
 
-// Whether the `lead.length` bytes from `at` on are those of `lead`.
+// Whether the bytes of `lead` stand from `at` on: those its mask marks, the
+// zero byte of a lead of none too.
 bool leadsHere(const char* at, const JsonLead& lead)
 {
     const auto same = [&](std::size_t from) {
@@ -432,8 +433,7 @@ std::size_t stringStop(const char* at)
     return marks == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
 }
 
-// Whether the `lead.length` bytes from `at` on are those of `lead`, a word
-// at a time, the first byte the lowest.
+// The same a word at a time, the first byte the lowest.
 bool leadsHere(const char* at, const JsonLead& lead)
 {
     const std::size_t compared = lead.length != 0 ? lead.length : 1;  // as the mask has it
