@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "omm_json.hpp"
 
+#include "numbers.hpp"
 #include "omm_number.hpp"
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -370,42 +375,125 @@ bool startObject(OmmInput& input, JsonReading& json)
 // ------------------------------------------------------------ the usual object
 // Nearly every object of a catalog stands whole in the bytes shown, its
 // names and strings with no escape, control byte or byte from 0x80 up in
-// them, its values strings, numbers and nulls. Such an object is read at
-// once, from the positions of its quotes and control bytes, found
-// together; any other goes the plain way, readObject, which defines the
-// reading and says what is wrong where something is.
+// them, its values strings, numbers and nulls; and in front of each value
+// stand the bytes that stood in front of the value at the same place of
+// the object before. Such an object is read at once; any other goes the
+// plain way, readObject, which defines the reading and says what is wrong
+// where something is. Behind the bytes shown stands a zero byte (the
+// text's end) or a Ctrl-Z, control bytes that nothing the fast way passes
+// holds: it stops there, reading on only to look ahead (at most 32 bytes),
+// which the room behind the bytes shown allows.
+
+#if defined(__SSE2__)
+constexpr std::size_t kStringStep = 16;
+
+// Where the first byte that ends a string's run of plain bytes stands
+// among the sixteen from `at` on: a quote, a backslash, a control byte or
+// one from 0x80 up (a signed comparison with 0x20 takes both at once); 16
+// where none does.
+std::size_t stringStop(const char* at)
+{
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i stops = _mm_cmplt_epi8(chars, _mm_set1_epi8(0x20));
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(chars, _mm_set1_epi8('"')));
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(chars, _mm_set1_epi8('\\')));
+    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(stops)) | 1U << 16;
+    return static_cast<std::size_t>(__builtin_ctz(marks));
+}
+
+// Whether the bytes of `lead` stand from `at` on: those its mask marks, the
+// zero byte of a lead of none too.
+bool leadsHere(const char* at, const JsonLead& lead)
+{
+    const auto same = [&](std::size_t from) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+        const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lead.bytes + from));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, known)));
+    };
+    return (~(same(0) | same(16) << 16) & lead.mask) == 0;
+}
+#else
+constexpr std::size_t kStringStep = 8;
+
+// The same among eight bytes in a word, the top bit of each byte marking
+// it: a byte's low seven bits plus 0x60 reach 0x80 from 0x20 on, and plus
+// 0x7F from 1 on, with no carry into the next byte, so a byte below 0x20,
+// and a zero byte of the word's exclusive or with a quote or a backslash,
+// keep their top bit clear; 8 where none does.
+std::size_t stringStop(const char* at)
+{
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    const std::uint64_t eight = loadLittle(at);
+    std::uint64_t marks = (~(((eight & kLow7) + kOnes * 0x60) | eight) & kHigh) | (eight & kHigh);
+    for (const std::uint64_t stop : {kOnes * '"', kOnes * '\\'}) {
+        const std::uint64_t v = eight ^ stop;
+        marks |= ~(((v & kLow7) + kLow7) | v) & kHigh;
+    }
+    return marks == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+}
+
+// The same a word at a time, the first byte the lowest.
+bool leadsHere(const char* at, const JsonLead& lead)
+{
+    const std::size_t compared = lead.length != 0 ? lead.length : 1;  // as the mask has it
+    std::uint64_t differing = 0;
+    for (std::size_t from = 0; from < compared; from += 8) {
+        const std::size_t count = compared - from;
+        const std::uint64_t mask =
+            count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+        differing |= (loadLittle(at + from) ^ loadLittle(lead.bytes + from)) & mask;
+    }
+    return differing == 0;
+}
+#endif
+
+// The byte that ends the run of plain bytes from `from` on: a string's
+// closing quote where it is one.
+const char* stringEnd(const char* from)
+{
+    for (;; from += kStringStep) {
+        const std::size_t stop = stringStop(from);
+        if (stop < kStringStep)
+            return from + stop;
+    }
+}
 
 // The length of the number JSON writes at `at`,
-// -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is.
-// A number ending within sixteen bytes is read from its digits' bits at
-// once, its exponent too.
+// -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is,
+// or where it is not read here: the plain way reads that one. A number
+// ending within sixteen bytes of its first digit is read from the bits of
+// those sixteen at once, its exponent too, even near `end`: a control
+// byte stands there, which ends every run.
 std::size_t jsonNumberLength(const char* at, const char* end)
 {
-    if (end - at >= 16) {
-        const unsigned digits = digitBits(at) | 1U << 16;  // and a stop behind the sixteen
-        std::size_t c = at[0] == '-' ? 1 : 0;
-        std::size_t run = static_cast<std::size_t>(__builtin_ctz(~(digits >> c)));
-        if (run == 0)
+    const std::size_t sign = at[0] == '-' ? 1 : 0;
+    const char* const digits = at + sign;                // `n` counts from the first digit
+    const unsigned bits = digitBits(digits) | 1U << 16;  // and a stop behind the sixteen
+    const auto behindRun = [bits](std::size_t from) {
+        return from + static_cast<std::size_t>(__builtin_ctz(~(bits >> from)));
+    };
+    std::size_t n = static_cast<std::size_t>(__builtin_ctz(~bits));
+    if (n == 0 || (digits[0] == '0' && n > 1))
+        return 0;  // no digit, or more behind a 0 in front
+    if (digits[n] == '.') {
+        const std::size_t fraction = n + 1;
+        n = behindRun(fraction);
+        if (n == fraction)
+            return 0;  // none behind the point, or past the sixteen
+    }
+    if (n < 16 && (digits[n] | 0x20) != 'e')
+        return sign + n;
+    if (n < 15) {
+        const std::size_t exponent = n + (digits[n + 1] == '+' || digits[n + 1] == '-' ? 2 : 1);
+        n = behindRun(exponent);
+        if (n == exponent)
             return 0;
-        c += at[c] == '0' ? 1 : run;  // no more digits may follow a 0 in front
-        if (at[c] == '.') {
-            run = static_cast<std::size_t>(__builtin_ctz(~(digits >> (c + 1))));
-            if (run == 0)
-                return 0;
-            c += 1 + run;
-        }
-        if (c < 15 && (at[c] == 'e' || at[c] == 'E')) {
-            c += at[c + 1] == '+' || at[c + 1] == '-' ? 2 : 1;  // at most 16: the stop's bit
-            run = static_cast<std::size_t>(__builtin_ctz(~(digits >> c)));
-            if (run == 0)
-                return 0;
-            c += run;
-        }
-        if (c < 16 && at[c] != 'e' && at[c] != 'E')
-            return c;
+        if (n < 16)
+            return sign + n;
     }
     const char* c = at;
-    const auto digits = [&c, end] {
+    const auto run = [&c, end] {
         const char* const from = c;
         while (c < end && isDigit(*c))
             ++c;
@@ -414,30 +502,55 @@ std::size_t jsonNumberLength(const char* at, const char* end)
     c += c < end && *c == '-' ? 1 : 0;
     if (c < end && *c == '0')
         ++c;
-    else if (!digits())
+    else if (!run())
         return 0;
-    if (c < end && *c == '.' && (++c, !digits()))
+    if (c < end && *c == '.' && (++c, !run()))
         return 0;
     if (c < end && (*c == 'e' || *c == 'E')) {
         ++c;
         c += c < end && (*c == '+' || *c == '-') ? 1 : 0;
-        if (!digits())
+        if (!run())
             return 0;
     }
     return static_cast<std::size_t>(c - at);
 }
 
-// The usual object at the next byte, its brace: false, nothing taken,
-// where it is not one. Each string runs from its quote to the next stop,
-// which must be its closing quote: no escape, control byte or byte from
-// 0x80 up stands in it. Between the strings stand blank space, colons,
-// commas and the values that are no strings.
-bool readUsualObject(OmmInput& input, OmmFields& fields)
+// No lead: its first byte compared, a zero byte, with nothing passed. No
+// value starts with one, so where it is found the object goes the plain
+// way, and elsewhere the lead is read.
+void forgetLead(JsonLead& lead)
 {
-    constexpr RunStops kStringStops = {'"', '\\', '"', '"'};
-    const char* const object = input.next;
-    const char* const end = input.end;
-    const char* at = object + 1;
+    lead.length = 0;
+    lead.mask = 1;
+    lead.bytes[0] = '\0';
+}
+
+// The bytes from `from` to `to` as the lead of the member whose field is
+// `field`; none where they are more than a lead holds. Reads 32 bytes.
+void learnLead(JsonLead& lead, const char* from, const char* to, std::size_t lineFeeds,
+               OmmField field)
+{
+    const auto length = static_cast<std::size_t>(to - from);
+    if (length > sizeof lead.bytes) {
+        forgetLead(lead);
+        return;
+    }
+    lead.length = length;
+    lead.mask = length == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << length) - 1;
+    lead.lineFeeds = lineFeeds;
+    lead.field = field;
+    std::memcpy(lead.bytes, from, sizeof lead.bytes);
+}
+
+// The usual object at the next byte, its brace: false, nothing taken,
+// where it is not one. In front of each value stand the bytes of its lead
+// (`leads`, one a member, learnt where they are others), then a string
+// runs from its quote to the next stop, which must be its closing quote:
+// no escape, control byte or byte from 0x80 up stands in it; or a number,
+// or null.
+bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
+{
+    const char* at = input.next + 1;
     std::size_t line = input.line;
     // Blank space from `at` on, its line feeds counted: none, as in front
     // of a colon or a comma, and a blank alone, the space publishers
@@ -455,64 +568,91 @@ bool readUsualObject(OmmInput& input, OmmFields& fields)
                 return c;
         }
     };
-    // The string whose quote is at `at`: its content, `at` behind it.
-    const char* first = nullptr;
-    const char* last = nullptr;
-    const auto string = [&] {
-        first = at + 1;
-        last = firstStop(first, end, kStringStops);
-        if (last == end || *last != '"')
-            return false;
-        at = last + 1;
-        return true;
-    };
     clearFields(fields);
-    char c = passSpace();
-    while (c != '}') {
-        if (c != '"' || !string() || static_cast<std::size_t>(last - first) > kMostNameLength)
-            return false;
-        const OmmField field = ommFieldNamed(first, static_cast<std::size_t>(last - first));
-        if (passSpace() != ':')
-            return false;
-        ++at;
-        c = passSpace();
-        const std::size_t valueLine = line;
-        if (c == '"') {
-            if (!string())
-                return false;
-        } else if (c == 'n' && end - at >= 4 && std::memcmp(at, "null", 4) == 0) {
-            at += 4;
-            first = last = nullptr;  // as if the member were left out
+    JsonLead* lead = leads;
+    for (;; ++lead) {
+        // The lead: as the last object's, or read, up to the value.
+        OmmField field = kOtherField;
+        if (leadsHere(at, *lead)) {
+            at += lead->length;
+            line += lead->lineFeeds;
+            field = lead->field;
         } else {
-            first = at;
-            at += jsonNumberLength(at, end);
-            last = at;
-            if (first == last)
-                return false;  // true, false, an array, an object, or no value
+            const char* const from = at;
+            const std::size_t fromLine = line;
+            char c = passSpace();
+            if (c == '}')
+                break;
+            if (lead != leads) {  // not the first member
+                if (c != ',')
+                    return false;
+                ++at;
+                c = passSpace();
+            }
+            if (c != '"')
+                return false;  // a comma in front of the brace too
+            const char* const name = at + 1;
+            const char* const quote = stringEnd(name);
+            const auto length = static_cast<std::size_t>(quote - name);
+            if (*quote != '"' || length > kMostNameLength)
+                return false;
+            field = ommFieldNamed(name, length);
+            at = quote + 1;
+            if (passSpace() != ':')
+                return false;
+            ++at;
+            (void)passSpace();
+            if (lead == leads + kJsonLeads - 1)
+                return false;  // the last lead stays none: the plain way reads more members
+            learnLead(*lead, from, at, line - fromLine, field);
         }
-        if (field != kOtherField && first != nullptr) {
+        // The value.
+        const char* first = at;
+        std::size_t length = 0;
+        if (*at == '"') {
+            first = at + 1;
+            const char* const quote = stringEnd(first);
+            if (*quote != '"')
+                return false;
+            length = static_cast<std::size_t>(quote - first);
+            at = quote + 1;
+        } else if (*at == 'n' && std::memcmp(at, "null", 4) == 0) {
+            at += 4;
+            continue;  // as if the member were left out
+        } else {
+            length = jsonNumberLength(at, input.end);
+            if (length == 0)
+                return false;  // true, false, an array, an object, or no value
+            at += length;
+        }
+        if (field != kOtherField) {
             OmmValue& value = fields.values[field];
-            const auto length = static_cast<std::size_t>(last - first);
             if (value.given || length > kMostValueLength)
                 return false;  // given twice, or too long: the plain way says so
-            copyValue(value, first, length, valueLine);
+            copyValue(value, first, length, line);
         }
-        c = passSpace();
-        if (c == ',') {
-            ++at;
-            c = passSpace();
-            if (c == '}')
-                return false;  // a comma in front of the brace
-        } else if (c != '}') {
-            return false;
-        }
-        if (at >= end)
-            return false;  // past the bytes shown
     }
-    if (at >= end)
-        return false;  // the brace is past the bytes shown
+    if (at >= input.end)
+        return false;  // never so: no brace stands there
     fields.endLine = line;
     input.next = at + 1;
+    input.line = line;
+    return true;
+}
+
+// The usual separator in front of the next object of the array: a comma,
+// blank space, its brace; false, nothing passed, where it is not.
+bool passUsualSeparator(OmmInput& input)
+{
+    const char* at = input.next;
+    if (*at != ',')
+        return false;
+    std::size_t line = input.line;
+    for (++at; *at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'; ++at)
+        line += *at == '\n' ? 1 : 0;
+    if (*at != '{')
+        return false;
+    input.next = at;
     input.line = line;
     return true;
 }
@@ -523,6 +663,8 @@ void startJson(OmmInput& input, JsonReading& json)
 {
     json.started = false;
     json.ended = false;
+    for (JsonLead& lead : json.leads)
+        forgetLead(lead);  // each document's own
     json.inArray = pastSpace(input) == '[';
     if (json.inArray)
         pass(input, 1);
@@ -538,10 +680,12 @@ bool readJsonRecord(OmmInput& input, JsonReading& json, OmmFields& fields)
 
 bool readJsonRecordFast(OmmInput& input, JsonReading& json, OmmFields& fields)
 {
-    if (!startObject(input, json))
+    const bool usual = json.started && json.inArray && !json.ended && passUsualSeparator(input);
+    if (!usual && !startObject(input, json))
         return false;
-    (void)showMore(input, kMostAhead);  // an object of 4 KiB or less stands whole
-    if (!readUsualObject(input, fields))
+    if (bytesShown(input) < kMostAhead)
+        (void)showMore(input, kMostAhead);  // an object of 4 KiB or less stands whole
+    if (!readUsualObject(input, json.leads, fields))
         readObject(input, json, fields);
     return true;
 }
