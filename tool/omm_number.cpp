@@ -57,13 +57,14 @@ int zerosAtTheEnd(int count, const char* last)
 
 // The digits and the points among the sixteen bytes from `at` on, a bit
 // each, the lowest for the first byte. The host's instructions decide
-// here and nowhere else: with SSE2 two comparisons and an equality each
-// way; elsewhere eight bytes in a word, each byte's top bit a mark,
-// exactly (a byte from 0x30 up keeps the top bit of itself with it set,
-// less 0x30; one from 0x3A up sets it in its low seven bits plus 0x46; a
-// byte equal to '.' is a zero byte of the word's exclusive or with it,
-// whose low seven bits plus 0x7F leave it clear; none of them carries
-// into the next byte), gathered into a bit a byte by one product.
+// here and nowhere else: with SSE2 an addition and a comparison for the
+// digits and an equality for the points; elsewhere eight bytes in a
+// word, each byte's top bit a mark, exactly (a byte from 0x30 up keeps
+// the top bit of itself with it set, less 0x30; one from 0x3A up sets it
+// in its low seven bits plus 0x46; a byte equal to '.' is a zero byte of
+// the word's exclusive or with it, whose low seven bits plus 0x7F leave
+// it clear; none of them carries into the next byte), gathered into a
+// bit a byte by one product.
 struct ByteClasses {
     unsigned digits;
     unsigned points;
@@ -72,8 +73,10 @@ struct ByteClasses {
 ByteClasses classesOf(const char* at)
 {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i digits = _mm_andnot_si128(_mm_cmplt_epi8(chars, _mm_set1_epi8('0')),
-                                            _mm_cmplt_epi8(chars, _mm_set1_epi8(':')));
+    // '0' to '9' plus 0x50 are 0x80 to 0x89, the ten least signed bytes,
+    // below -118; no other byte lands there.
+    const __m128i digits =
+        _mm_cmplt_epi8(_mm_add_epi8(chars, _mm_set1_epi8(0x50)), _mm_set1_epi8(-118));
     const __m128i points = _mm_cmpeq_epi8(chars, _mm_set1_epi8('.'));
     return {static_cast<unsigned>(_mm_movemask_epi8(digits)),
             static_cast<unsigned>(_mm_movemask_epi8(points))};
