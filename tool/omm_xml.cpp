@@ -810,6 +810,135 @@ const char* pastUsualAttributes(const char* c, const char* end, std::size_t& lin
     }
 }
 
+// ------------------------------------------------------------ the markup kept
+// The usual items of a record, as the fast way reads them, are kept in
+// xml.markup: their bytes one behind the other, a slot for each leaf's
+// text. The next record is read against them first (readKeptMarkup).
+
+// Whether the reading stands in the state the kept markup starts from.
+bool atMarkupStart(const XmlReading& xml, const XmlMarkup& markup)
+{
+    if (xml.depth != markup.depth || xml.ommDepth != markup.ommDepth || xml.segmentDepth != 0 ||
+        xml.fieldDepth != 0 || xml.field != markup.field || xml.rootClosed)
+        return false;
+    const auto depth = static_cast<std::size_t>(xml.depth);
+    return std::memcmp(xml.nameStart.data(), markup.nameStart.data(),
+                       (depth + 1) * sizeof xml.nameStart[0]) == 0 &&
+           std::memcmp(xml.names.data(), markup.names.data(), xml.nameStart[depth]) == 0;
+}
+
+// Starts keeping the markup of the record read from here on, where the
+// state is one a record may end in again: no segment, no field open, and
+// few open elements.
+void startMarkup(XmlReading& xml)
+{
+    XmlMarkup& markup = xml.markup;
+    const auto depth = static_cast<std::size_t>(xml.depth);
+    markup.kept = false;
+    markup.taking = xml.segmentDepth == 0 && xml.fieldDepth == 0 && !xml.rootClosed &&
+                    xml.depth <= kMostMarkupDepth && xml.nameStart[depth] <= kMostMarkupNames;
+    if (!markup.taking)
+        return;
+    markup.depth = xml.depth;
+    markup.ommDepth = xml.ommDepth;
+    markup.field = xml.field;
+    std::memcpy(markup.nameStart.data(), xml.nameStart.data(),
+                (depth + 1) * sizeof xml.nameStart[0]);
+    std::memcpy(markup.names.data(), xml.names.data(), xml.nameStart[depth]);
+    markup.length = 0;
+    markup.count = 1;
+    markup.pieces[0] = {0, 0, false, kOtherField};
+}
+
+// Keeps the `length` bytes of an item from `from` on, `lines` line feeds
+// among them.
+void keepMarkup(XmlMarkup& markup, const char* from, std::size_t length, std::size_t lines)
+{
+    if (!markup.taking)
+        return;
+    if (length > kMostMarkupBytes - markup.length) {
+        markup.taking = false;  // a record too long to keep
+        return;
+    }
+    std::memcpy(markup.bytes.data() + markup.length, from, length);
+    markup.length += length;
+    XmlMarkupPiece& piece = markup.pieces[markup.count - 1];
+    piece.length = static_cast<std::uint16_t>(piece.length + length);
+    piece.lines = static_cast<std::uint16_t>(piece.lines + lines);
+}
+
+// Keeps a slot for a leaf's text, the value of `field` or read past.
+void keepSlot(XmlMarkup& markup, OmmField field)
+{
+    if (!markup.taking)
+        return;
+    if (markup.count == kMostMarkupPieces) {
+        markup.taking = false;
+        return;
+    }
+    XmlMarkupPiece& piece = markup.pieces[markup.count - 1];
+    piece.slot = true;
+    piece.field = field;
+    markup.pieces[markup.count++] = {0, 0, false, kOtherField};
+}
+
+// At a record's end: the markup is kept where the record ends in the state
+// it started from, so that the next record may start where it did.
+void endMarkup(XmlReading& xml)
+{
+    XmlMarkup& markup = xml.markup;
+    markup.kept = markup.taking && atMarkupStart(xml, markup);
+    markup.taking = false;
+}
+
+// A record whose markup is the kept one, byte for byte, read from the
+// state it was read from: read as its usual items were, every text a
+// leaf's usual text (printable ASCII and blanks up to the next '<'), each
+// field's text its value; false, the input where it was, where it is not
+// one. The fields are cleared first, as the segment's start tag clears
+// them: until it comes, no reading looks at them.
+bool readKeptMarkup(OmmInput& input, const XmlReading& xml, OmmFields& fields)
+{
+    constexpr RunStops kTextStops = {'<', '&', ']', '<'};
+    const XmlMarkup& markup = xml.markup;
+    if (!markup.kept || !atMarkupStart(xml, markup))
+        return false;
+    if (bytesShown(input) < kMostAhead)
+        (void)showMore(input, kMostAhead);
+    const char* const end = input.end;
+    const char* c = input.next;
+    const char* kept = markup.bytes.data();
+    std::size_t line = input.line;
+    clearFields(fields);
+    for (std::size_t i = 0; i < markup.count; ++i) {
+        const XmlMarkupPiece& piece = markup.pieces[i];
+        if (static_cast<std::size_t>(end - c) < piece.length ||
+            std::memcmp(c, kept, piece.length) != 0)
+            return false;
+        c += piece.length;
+        kept += piece.length;
+        line += piece.lines;
+        if (!piece.slot)
+            break;
+        const char* const stop = firstStop(c, end, kTextStops);
+        if (stop == end || *stop != '<')
+            return false;
+        if (piece.field != kOtherField) {
+            const auto length = static_cast<std::size_t>(stop - c);
+            if (length > kMostValueLength)
+                return false;  // the plain way says so
+            copyValue(fields.values[piece.field], c, length, line);
+        }
+        c = stop;
+    }
+    fields.endLine = line;
+    input.next = c;
+    input.line = line;
+    return true;
+}
+
+// ------------------------------------------------------------ the usual items, one by one
+
 // A usual start tag at `at`, its '<', its name up to `nameEnd`: false,
 // nothing taken, where it is not one. Whether it ended a record (an empty
 // segment) in `ended`.
@@ -838,6 +967,7 @@ bool usualStartTag(OmmInput& input, XmlReading& xml, OmmFields& fields, const ch
     ++xml.depth;
     xml.nameStart[static_cast<std::size_t>(xml.depth)] =
         xml.nameStart[static_cast<std::size_t>(xml.depth - 1)] + length;
+    keepMarkup(xml.markup, at, static_cast<std::size_t>(c - at), lines);
     input.next = c;
     input.line += lines;
     openLocalElement(input, xml, fields, to, length);
@@ -855,6 +985,7 @@ bool usualEndTag(OmmInput& input, XmlReading& xml, OmmFields& fields, const char
     const char* const name = at + 2;
     if (name + length >= input.end || !sameName(name, open, length) || name[length] != '>')
         return false;
+    keepMarkup(xml.markup, at, length + 3, 0);
     input.next = name + length + 1;
     ended = closeElement(input, xml, fields);
     return true;
@@ -885,6 +1016,7 @@ bool usualText(OmmInput& input, XmlReading& xml, const char* at)
     } else if (xml.value != nullptr) {
         addToValue(input, *xml.value, xml.field, at, length);
     }
+    xml.markup.taking = false;  // text that is no leaf's: not kept
     input.next = stop;
     input.line += lines;
     return true;
@@ -893,7 +1025,7 @@ bool usualText(OmmInput& input, XmlReading& xml, const char* at)
 // Blank space at `at` up to the next '<', outside a value: a line end
 // between two tags, an indentation. Read past as usualText reads it, a
 // byte at a time: it is short.
-bool usualBlank(OmmInput& input, const char* at)
+bool usualBlank(OmmInput& input, XmlReading& xml, const char* at)
 {
     std::size_t lines = 0;
     const char* c = at;
@@ -905,6 +1037,7 @@ bool usualBlank(OmmInput& input, const char* at)
     }
     if (c == input.end || *c != '<')
         return false;
+    keepMarkup(xml.markup, at, static_cast<std::size_t>(c - at), lines);
     input.next = c;
     input.line += lines;
     return true;
@@ -945,8 +1078,9 @@ bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* 
     if (*stop != '<' || stop[1] != '/' || endName + length >= end ||
         !sameName(endName, name, length) || endName[length] != '>')
         return false;
+    OmmField field = kOtherField;
     if (xml.segmentDepth != 0) {
-        const OmmField field = ommFieldNamed(name, length);
+        field = ommFieldNamed(name, length);
         if (field != kOtherField) {
             OmmValue& value = fields.values[field];
             const auto textLength = static_cast<std::size_t>(stop - text);
@@ -958,6 +1092,9 @@ bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* 
     } else if (isNamed(name, length, "segment") || isNamed(name, length, "omm")) {
         return false;
     }
+    keepMarkup(xml.markup, at, static_cast<std::size_t>(text - at), lines);
+    keepSlot(xml.markup, field);
+    keepMarkup(xml.markup, stop, length + 3, 0);
     input.next = endName + length + 1;
     input.line += lines;
     return true;
@@ -977,7 +1114,8 @@ bool readUsualItems(OmmInput& input, XmlReading& xml, OmmFields& fields)
         bool ended = false;
         bool taken = false;
         if (*at != '<') {
-            taken = (xml.value == nullptr && usualBlank(input, at)) || usualText(input, xml, at);
+            taken =
+                (xml.value == nullptr && usualBlank(input, xml, at)) || usualText(input, xml, at);
         } else if (at[1] == '/') {
             taken = usualEndTag(input, xml, fields, at, ended);
         } else if (startsName(at[1])) {
@@ -1002,6 +1140,7 @@ void startXml(OmmInput& input, XmlReading& xml)
     xml.value = nullptr;
     xml.rootClosed = false;
     xml.nameStart[0] = 0;
+    xml.markup.kept = xml.markup.taking = false;
     if (comesNext(input, "<?xml") && bytesShown(input) > 5 &&
         (isXmlSpace(input.next[5]) || input.next[5] == '?'))
         readDeclaration(input);
@@ -1019,9 +1158,15 @@ bool readXmlRecord(OmmInput& input, XmlReading& xml, OmmFields& fields)
 
 bool readXmlRecordFast(OmmInput& input, XmlReading& xml, OmmFields& fields)
 {
+    if (readKeptMarkup(input, xml, fields))
+        return true;
+    startMarkup(xml);
     for (;;) {
-        if (readUsualItems(input, xml, fields))
+        if (readUsualItems(input, xml, fields)) {
+            endMarkup(xml);
             return true;
+        }
+        xml.markup.taking = false;  // an item the plain way takes: not kept
         if (peekByte(input) == -1)
             return endOfText(input, xml);
         if (readItem(input, xml, fields))

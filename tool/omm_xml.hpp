@@ -17,9 +17,44 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 // Elements nest at most this deep, the root counted.
 inline constexpr int kMostXmlDepth = 64;
+
+// A record's markup as the fast way last read it, every item its own
+// usual one: the bytes from the record's start to its segment's end tag
+// but the text of each leaf element, a slot in their place. A record from
+// the same state whose markup is the same byte for byte is read the same
+// way, item for item: its texts are all that differ. Kept where the record
+// ends in the state it started from, as each record of a catalog does.
+inline constexpr std::size_t kMostMarkupBytes = 4096;
+inline constexpr std::size_t kMostMarkupPieces = 128;
+inline constexpr int kMostMarkupDepth = 8;            // the open elements at its start
+inline constexpr std::size_t kMostMarkupNames = 128;  // their names' bytes
+
+// Markup bytes and the slot behind them.
+struct XmlMarkupPiece {
+    std::uint16_t length;  // of its bytes
+    std::uint16_t lines;   // the line feeds among them
+    bool slot;             // a leaf's text behind; none behind the last piece
+    OmmField field;        // the slot's field, or kOtherField: read past
+};
+
+struct XmlMarkup {
+    bool kept;           // a whole record's, which may be read as it stands
+    bool taking;         // being taken from the record the fast way reads
+    std::size_t length;  // of `bytes`
+    std::size_t count;   // of `pieces`, the last one's bytes being added to
+    std::array<char, kMostMarkupBytes> bytes;
+    std::array<XmlMarkupPiece, kMostMarkupPieces> pieces;
+    // The reading's state at its start: no segment, no field open.
+    int depth;
+    int ommDepth;
+    OmmField field;
+    std::array<std::size_t, kMostMarkupDepth + 1> nameStart;
+    std::array<char, kMostMarkupNames> names;
+};
 
 // Where the reading stands in the document.
 struct XmlReading {
@@ -38,6 +73,7 @@ struct XmlReading {
     std::size_t attributeNamesLength;
     std::array<char, 2 * kMostNameLength> attributeNames;
     OmmValue scratch;  // an attribute's name while it is read
+    XmlMarkup markup;  // the last record's, for the fast way
 };
 
 // Reads the XML declaration, where there is one, from the input's next
