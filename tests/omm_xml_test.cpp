@@ -77,4 +77,76 @@ TEST(ReadXmlRecord, ReadsWhatPublishersWrite)
     expectReports(cases);
 }
 
+// The fast way reads a record against the markup of the one before it,
+// where that one ended in the state it started from; these are records
+// behind two whole ones, the same but for one thing.
+TEST(ReadXmlRecord, ReadsRecordsThatRepeatTheMarkupBeforeThem)
+{
+    const std::string block = vanguardBlock();
+    const std::string name = "<OBJECT_NAME>VANGUARD 1</OBJECT_NAME>";
+    const auto behindTwo = [](const std::string& segment) {
+        return kXmlDeclaration + "<ndm>\n" + ommOf(kXmlSegment) + "\n" + ommOf(kXmlSegment) + "\n" +
+               ommOf(segment) + "\n</ndm>\n";
+    };
+    const auto named = [&](const std::string& text) {
+        return behindTwo(with(kXmlSegment, name, "<OBJECT_NAME>" + text + "</OBJECT_NAME>"));
+    };
+    std::string many = "<ndm>";
+    std::string manyReport;
+    for (int i = 0; i < 40; ++i) {
+        const std::string satellite =
+            "VANGUARD " + std::string(static_cast<std::size_t>(i % 7), 'X');
+        many +=
+            ommOf(with(kXmlSegment, name, "<OBJECT_NAME>" + satellite + "</OBJECT_NAME>")) + "\n";
+        manyReport += vanguardBlock({"Satellite: " + satellite});
+    }
+    many += "</ndm>";
+    const std::vector<DocumentCase> cases = {
+        {"other texts", named("VANGUARD 2"),
+         block + block + vanguardBlock({"Satellite: VANGUARD 2"})},
+        {"a text where the one before was empty",
+         "<ndm>" + ommOf(with(kXmlSegment, name, "<OBJECT_NAME></OBJECT_NAME>")) +
+             ommOf(with(kXmlSegment, name, "<OBJECT_NAME></OBJECT_NAME>")) + ommOf(kXmlSegment) +
+             "</ndm>",
+         vanguardBlock({"Satellite: "}) + vanguardBlock({"Satellite: "}) + block},
+        {"an empty text", named(""), block + block + vanguardBlock({"Satellite: "})},
+        {"a '>' in a text", named("A>B"), block + block + vanguardBlock({"Satellite: A>B"})},
+        {"a reference in a text", named("V&amp;G"),
+         block + block + vanguardBlock({"Satellite: V&G"})},
+        {"a ']' in a text", named("A]B"), block + block + vanguardBlock({"Satellite: A]B"})},
+        {"UTF-8 in a text", named("\xc3\xa9"),
+         block + block + vanguardBlock({"Satellite: \xc3\xa9"})},
+        {"a line end in a text read past",
+         behindTwo(with(kXmlSegment, ">1958-002B<", ">1958\n-002B<")), block + block + block},
+        {"a CR in a text read past", behindTwo(with(kXmlSegment, ">1958-002B<", ">1958\r-002B<")),
+         block + block + block},
+        {"a comment in a text", behindTwo(with(kXmlSegment, ">34.2443<", ">34.24<!-- -->43<")),
+         block + block + block},
+        {"an element more",
+         behindTwo(with(kXmlSegment, "</metadata>", "<COMMENT>x</COMMENT></metadata>")),
+         block + block + block},
+        {"an attribute more",
+         behindTwo(with(kXmlSegment, "<INCLINATION>", "<INCLINATION units=\"deg\">")),
+         block + block + block},
+        {"a field's element empty",
+         behindTwo(with(kXmlSegment, "<ELEMENT_SET_NO>999</ELEMENT_SET_NO>", "<ELEMENT_SET_NO/>")),
+         block + block + vanguardBlock({"Element set    "})},
+        {"a blank in an end tag", behindTwo(with(kXmlSegment, "</INCLINATION>", "</INCLINATION >")),
+         block + block + block},
+        {"a line end between two elements",
+         behindTwo(with(kXmlSegment, "</metadata>", "</metadata>\n")), block + block + block},
+        {"a prefix",
+         behindTwo(with(with(kXmlSegment, "<data>", "<n:data xmlns:n=\"urn:x\">"), "</data>",
+                        "</n:data>")),
+         block + block + block},
+        {"a text longer than the bytes shown at once",
+         behindTwo(with(kXmlSegment, ">1958-002B<", ">" + std::string(5000, 'x') + "<")),
+         block + block + block},
+        {"segments of one omm", "<ndm>" + ommOf(kXmlSegment + kXmlSegment + kXmlSegment) + "</ndm>",
+         block + block + block},
+        {"texts of every length, across the bytes shown at once", many, manyReport},
+    };
+    expectReports(cases);
+}
+
 }  // namespace
