@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <string>
 
 namespace {
@@ -147,6 +148,70 @@ TEST(ReadXmlRecord, ReadsRecordsThatRepeatTheMarkupBeforeThem)
         {"texts of every length, across the bytes shown at once", many, manyReport},
     };
     expectReports(cases);
+}
+
+std::jmp_buf runFailed;
+std::string runFailure;
+
+[[noreturn]] void catchFailure(const char* message)
+{
+    runFailure = message;
+    std::longjmp(runFailed, 1);
+}
+
+// The OMM message the report of an XML document ends with, through the
+// fast ways or the plain ones; empty where there is none. The frames left
+// through longjmp hold plain records and buffers alone.
+std::string messageOf(const std::string& document,
+                      void (*report)(InputFile&, OutputFile&, InputForm))
+{
+    runFailure.clear();
+    setOmmFailure(catchFailure);
+    MemoryInput memory(document);
+    MemoryOutput written;
+    if (setjmp(runFailed) == 0)
+        report(*memory.input, *written.output, InputForm::kXml);
+    return runFailure;
+}
+
+// The same for a record read against the markup kept from the one before
+// it: the lines its markup holds counted, its values taken as the plain way
+// takes them.
+TEST(ReadXmlRecord, SaysWhatIsWrongInARecordThatRepeatsTheMarkupBeforeIt)
+{
+    std::string segment = kXmlSegment;  // an element a line, so that lines count
+    for (std::size_t at = segment.find("><"); at != std::string::npos;
+         at = segment.find("><", at + 2))
+        segment.insert(at + 1, "\n");
+    const auto behindTwo = [&](const std::string& third) {
+        return kXmlDeclaration + "<ndm>\n" + ommOf(segment) + "\n" + ommOf(segment) + "\n" +
+               ommOf(third) + "\n";
+    };
+    const std::string motion = "<MEAN_MOTION>10.84869164</MEAN_MOTION>";
+    struct MessageCase {
+        const char* what;
+        std::string document;
+        std::string message;
+    };
+    const std::vector<MessageCase> cases = {
+        {"a value that is no number",
+         behindTwo(with(segment, motion, "<MEAN_MOTION>10.8x</MEAN_MOTION>")) + "</ndm>",
+         "OMM error: record 3 (line 77): MEAN_MOTION: \"10.8x\" is not a number"},
+        {"a value too long",
+         behindTwo(
+             with(segment, motion, "<MEAN_MOTION>" + std::string(4097, '1') + "</MEAN_MOTION>")) +
+             "</ndm>",
+         "OMM error: record 3 (line 77): MEAN_MOTION: longer than 4096 bytes"},
+        {"a field given twice", behindTwo(with(segment, motion, motion + motion)) + "</ndm>",
+         "OMM error: record 3 (line 77): MEAN_MOTION: given twice"},
+        {"the text's end behind them", behindTwo(segment),
+         "OMM error: record 4 (line 96): the text ends before the end tag of <ndm>"},
+    };
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(messageOf(c.document, reportOmmRecordsPlain), c.message);
+        EXPECT_EQ(messageOf(c.document, reportOmmRecords), c.message);
+    }
 }
 
 }  // namespace
