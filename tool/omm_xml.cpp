@@ -827,18 +827,25 @@ bool atMarkupStart(const XmlReading& xml, const XmlMarkup& markup)
            std::memcmp(xml.names.data(), markup.names.data(), xml.nameStart[depth]) == 0;
 }
 
-// Starts keeping the markup of the record read from here on, where the
-// state is one a record may end in again: no segment, no field open, and
-// few open elements.
+// Starts keeping the markup of the record read from here on, in place of
+// the one kept, where the state is one a record may end in again (no
+// segment, no field open, few open elements) and it is due: at the first
+// record read item by item since one was read against the kept markup,
+// the second, the fourth and so on, and every 64th. Keeping costs; a
+// document whose markup does not repeat pays for it at few records
+// (10,923 instructions a record on bench/omm.sh's XML catalog kept at
+// every record, the kept markup never read).
 void startMarkup(XmlReading& xml)
 {
     XmlMarkup& markup = xml.markup;
     const auto depth = static_cast<std::size_t>(xml.depth);
-    markup.kept = false;
-    markup.taking = xml.segmentDepth == 0 && xml.fieldDepth == 0 && !xml.rootClosed &&
+    ++markup.misses;
+    const bool due = (markup.misses & (markup.misses - 1)) == 0 || markup.misses % 64 == 0;
+    markup.taking = due && xml.segmentDepth == 0 && xml.fieldDepth == 0 && !xml.rootClosed &&
                     xml.depth <= kMostMarkupDepth && xml.nameStart[depth] <= kMostMarkupNames;
     if (!markup.taking)
         return;
+    markup.kept = false;
     markup.depth = xml.depth;
     markup.ommDepth = xml.ommDepth;
     markup.field = xml.field;
@@ -910,8 +917,8 @@ bool readKeptMarkup(OmmInput& input, const XmlReading& xml, OmmFields& fields)
     const char* kept = markup.bytes.data();
     std::size_t line = input.line;
     clearFields(fields);
-    for (std::size_t i = 0; i < markup.count; ++i) {
-        const XmlMarkupPiece& piece = markup.pieces[i];
+    // The last piece, the only one with no slot, ends the record.
+    for (const XmlMarkupPiece& piece : markup.pieces) {
         if (static_cast<std::size_t>(end - c) < piece.length ||
             std::memcmp(c, kept, piece.length) != 0)
             return false;
@@ -1141,6 +1148,7 @@ void startXml(OmmInput& input, XmlReading& xml)
     xml.rootClosed = false;
     xml.nameStart[0] = 0;
     xml.markup.kept = xml.markup.taking = false;
+    xml.markup.misses = 0;
     if (comesNext(input, "<?xml") && bytesShown(input) > 5 &&
         (isXmlSpace(input.next[5]) || input.next[5] == '?'))
         readDeclaration(input);
@@ -1158,8 +1166,10 @@ bool readXmlRecord(OmmInput& input, XmlReading& xml, OmmFields& fields)
 
 bool readXmlRecordFast(OmmInput& input, XmlReading& xml, OmmFields& fields)
 {
-    if (readKeptMarkup(input, xml, fields))
+    if (readKeptMarkup(input, xml, fields)) {
+        xml.markup.misses = 0;
         return true;
+    }
     startMarkup(xml);
     for (;;) {
         if (readUsualItems(input, xml, fields)) {

@@ -44,6 +44,7 @@ struct XmlMarkupPiece {
 struct XmlMarkup {
     bool kept;           // a whole record's, which may be read as it stands
     bool taking;         // being taken from the record the fast way reads
+    std::size_t misses;  // records read item by item since one was read as kept
     std::size_t length;  // of `bytes`
     std::size_t count;   // of `pieces`, the last one's bytes being added to
     std::array<char, kMostMarkupBytes> bytes;
