@@ -102,6 +102,22 @@ TEST(ReadXmlRecord, ReadsRecordsThatRepeatTheMarkupBeforeThem)
         manyReport += vanguardBlock({"Satellite: " + satellite});
     }
     many += "</ndm>";
+    // Records of other markups between ones that repeat, the kept markup
+    // taken anew at some of them alone.
+    std::string mixed = "<ndm>";
+    std::string mixedReport;
+    for (int i = 0; i < 12; ++i) {
+        std::string segment = kXmlSegment;
+        if (i >= 2 && i < 7)
+            segment = with(kXmlSegment, "<INCLINATION>",
+                           "<INCLINATION units=\"" + std::string(static_cast<std::size_t>(i), 'd') +
+                               "\">");
+        if (i == 5)
+            segment = with(segment, name, "<OBJECT_NAME>VANGUARD 2</OBJECT_NAME>");
+        mixed += ommOf(segment);
+        mixedReport += i == 5 ? vanguardBlock({"Satellite: VANGUARD 2"}) : block;
+    }
+    mixed += "</ndm>";
     const std::vector<DocumentCase> cases = {
         {"other texts", named("VANGUARD 2"),
          block + block + vanguardBlock({"Satellite: VANGUARD 2"})},
@@ -146,6 +162,7 @@ TEST(ReadXmlRecord, ReadsRecordsThatRepeatTheMarkupBeforeThem)
         {"segments of one omm", "<ndm>" + ommOf(kXmlSegment + kXmlSegment + kXmlSegment) + "</ndm>",
          block + block + block},
         {"texts of every length, across the bytes shown at once", many, manyReport},
+        {"records of other markups between ones that repeat", mixed, mixedReport},
     };
     expectReports(cases);
 }
