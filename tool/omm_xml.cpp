@@ -713,9 +713,8 @@ const char* pastName(const char* at)
 
 // Whether the `length` bytes at `a` and `b`, a name (never empty), are the
 // same: up to 16 in two words, the bytes behind the name masked off (both
-// have room behind them: the bytes shown, the stack of open names). In
-// place of memcmp, a call for every end tag, and of the name first
-// compared by its length.
+// have room behind them: the bytes shown, the stack of open names), in
+// place of memcmp, a call for every end tag.
 bool sameName(const char* a, const char* b, std::size_t length)
 {
     if (length > 16)

@@ -85,9 +85,11 @@ void startXml(OmmInput& input, XmlReading& xml);
 // false when the document ends first.
 bool readXmlRecord(OmmInput& input, XmlReading& xml, OmmFields& fields);
 
-// The same, the usual items the fast way: tags of ASCII names, attributes
-// with no reference, text of printable ASCII, whole in the bytes shown,
-// taken straight from the bytes. Every other item goes the plain way,
+// The same, the usual items the fast way: tags of ASCII names with no
+// prefix, attributes with no reference, text of printable ASCII, whole in
+// the bytes shown, taken straight from the bytes; and a record whose
+// markup repeats the one kept from such items (XmlMarkup) at once, its
+// texts alone looked at. Every other item goes the plain way,
 // readXmlRecord's, which defines the reading; both take the same
 // documents into the same fields.
 bool readXmlRecordFast(OmmInput& input, XmlReading& xml, OmmFields& fields);
