@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "omm_xml.hpp"
 
+#include "numbers.hpp"
+
 #include <cstdint>
 #include <cstring>
 
@@ -170,20 +172,6 @@ template <std::size_t N>
 bool isNamed(const char* name, std::size_t length, const char (&wanted)[N])
 {
     return length == N - 1 && std::memcmp(name, wanted, N - 1) == 0;
-}
-
-// Whether the `length` bytes at `a` and `b` are the same: a name of 8 to
-// 16 bytes in two words, the second overlapping the first.
-bool sameName(const char* a, const char* b, std::size_t length)
-{
-    if (length < 8 || length > 16)
-        return std::memcmp(a, b, length) == 0;
-    std::uint64_t words[4];
-    std::memcpy(&words[0], a, 8);
-    std::memcpy(&words[1], a + length - 8, 8);
-    std::memcpy(&words[2], b, 8);
-    std::memcpy(&words[3], b + length - 8, 8);
-    return words[0] == words[2] && words[1] == words[3];
 }
 
 // ------------------------------------------------------------ text
@@ -421,12 +409,11 @@ bool readAttributes(OmmInput& input, XmlReading& xml)
     }
 }
 
-// What an element's start means to the record: the root, an <omm>, a
-// segment, a field.
-void openElement(const OmmInput& input, XmlReading& xml, OmmFields& fields, const char* name,
-                 std::size_t length)
+// What an element's start means to the record, by its local name: the
+// root, an <omm>, a segment, a field.
+void openLocalElement(const OmmInput& input, XmlReading& xml, OmmFields& fields, const char* name,
+                      std::size_t length)
 {
-    localName(name, length);
     if (xml.depth == 1) {
         if (!isNamed(name, length, "ndm") && !isNamed(name, length, "omm"))
             failOmm(input, input.line, "the root element is neither <ndm> nor <omm>");
@@ -447,6 +434,14 @@ void openElement(const OmmInput& input, XmlReading& xml, OmmFields& fields, cons
     } else if (xml.ommDepth == 0 && isNamed(name, length, "omm")) {
         xml.ommDepth = xml.depth;
     }
+}
+
+// The same by the element's name as written, a prefix perhaps in front.
+void openElement(const OmmInput& input, XmlReading& xml, OmmFields& fields, const char* name,
+                 std::size_t length)
+{
+    localName(name, length);
+    openLocalElement(input, xml, fields, name, length);
 }
 
 // The innermost element's end: whether it ended a segment, a record.
@@ -651,9 +646,15 @@ bool readItem(OmmInput& input, XmlReading& xml, OmmFields& fields)
 // Such items are taken straight from the bytes, one after the other; at
 // the first other item (a comment, a reference, a CR in a value, a byte
 // from 0x80 up...) the plain way takes one, readItem, which defines the
-// reading of every item. The record's state is the same for both.
+// reading of every item. The record's state is the same for both. The
+// names taken so hold no colon: each is its own local name, and a
+// prefixed one goes the plain way.
 
-// The ASCII bytes a name may start with, and hold behind its start.
+constexpr bool isPlainNameStart(int c) { return isAsciiNameStart(c) && c != ':'; }
+
+constexpr bool isPlainNamePart(int c) { return isAsciiNamePart(c) && c != ':'; }
+
+// The bytes such a name may start with, and hold behind its start.
 struct NameBytes {
     bool start[256];
     bool part[256];
@@ -663,8 +664,8 @@ constexpr NameBytes makeNameBytes()
 {
     NameBytes bytes{};
     for (int c = 0; c < 256; ++c) {
-        bytes.start[c] = isAsciiNameStart(c);
-        bytes.part[c] = isAsciiNamePart(c);
+        bytes.start[c] = isPlainNameStart(c);
+        bytes.part[c] = isPlainNamePart(c);
     }
     return bytes;
 }
@@ -673,22 +674,21 @@ constexpr NameBytes kNameBytes = makeNameBytes();
 
 bool startsName(char c) { return kNameBytes.start[static_cast<unsigned char>(c)]; }
 
-// Past the rest of an ASCII name whose first byte is at `at`: the first
-// byte behind it that no ASCII name holds. With SSE2 sixteen bytes are
-// looked at together (the bytes shown have room behind them): 12,181 to
-// 11,312 instructions a record on bench/omm.sh's XML catalog (callgrind,
-// the instr/record column); the portable side looks at one byte at a
-// time.
+// Past the rest of a name whose first byte is at `at`: the first byte
+// behind it that no such name holds. With SSE2 sixteen bytes are looked at
+// together (the bytes shown have room behind them): 12,181 to 11,312
+// instructions a record on bench/omm.sh's XML catalog (callgrind, the
+// instr/record column); the portable side looks at one byte at a time.
 #if defined(__SSE2__)
 const char* pastName(const char* at)
 {
-    // c | 0x20 in 'a'..'z' for a letter; '-' to ':' but '/' for the rest
+    // c | 0x20 in 'a'..'z' for a letter; '-' to '9' but '/' for the rest
     // but '_'. A range's first byte moved to -128, a signed compare with
     // -128 plus its size.
     const __m128i letterBase = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
     const __m128i letterEnd = _mm_set1_epi8(-128 + 26);
     const __m128i otherBase = _mm_set1_epi8(static_cast<char>(0x80 - '-'));
-    const __m128i otherEnd = _mm_set1_epi8(-128 + 14);
+    const __m128i otherEnd = _mm_set1_epi8(-128 + 13);
     for (++at;; at += 16) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i lower = _mm_or_si128(chars, _mm_set1_epi8(0x20));
@@ -711,6 +711,22 @@ const char* pastName(const char* at)
 }
 #endif
 
+// Whether the `length` bytes at `a` and `b`, a name (never empty), are the
+// same: up to 16 in two words, the bytes behind the name masked off (both
+// have room behind them: the bytes shown, the stack of open names), in
+// place of memcmp, a call for every end tag.
+bool sameName(const char* a, const char* b, std::size_t length)
+{
+    if (length > 16)
+        return std::memcmp(a, b, length) == 0;
+    constexpr std::uint64_t kAll = ~std::uint64_t{0};
+    const std::uint64_t first = loadLittle(a) ^ loadLittle(b);
+    if (length <= 8)
+        return (first & (kAll >> (64 - 8 * length))) == 0;
+    const std::uint64_t second = loadLittle(a + 8) ^ loadLittle(b + 8);
+    return first == 0 && (second & (kAll >> (128 - 8 * length))) == 0;
+}
+
 // Past blank space, its line feeds counted.
 const char* pastBlank(const char* at, std::size_t& lines)
 {
@@ -720,6 +736,17 @@ const char* pastBlank(const char* at, std::size_t& lines)
         else if (*at != ' ' && *at != '\t' && *at != '\r')
             return at;
     }
+}
+
+// The closing quote of an attribute value whose opening one is at `at`, or
+// a byte in front of it that the value may not hold as the fast way takes
+// it: '<', a reference, a control byte, a byte from 0x80 up. The usual
+// quote is '"': its stops stay constants.
+const char* closingQuote(const char* at, const char* end)
+{
+    if (*at == '"')
+        return firstStop(at + 1, end, {'"', '<', '&', '"'});
+    return firstStop(at + 1, end, {'\'', '<', '&', '\''});
 }
 
 // A start tag's usual attributes, from `c` behind its name on: behind the
@@ -760,7 +787,7 @@ const char* pastUsualAttributes(const char* c, const char* end, std::size_t& lin
         if (length > kMostNameLength || kept > 2 * kMostNameLength)
             return nullptr;  // the plain way says what is too long
         for (std::size_t earlier = 0; earlier < count; ++earlier)
-            if (lengths[earlier] == length && std::memcmp(names[earlier], attribute, length) == 0)
+            if (lengths[earlier] == length && sameName(names[earlier], attribute, length))
                 return nullptr;  // given twice: the plain way says so
         names[count] = attribute;
         lengths[count++] = length;
@@ -771,17 +798,152 @@ const char* pastUsualAttributes(const char* c, const char* end, std::size_t& lin
         ++c;
         if (*c != '"' && *c != '\'')
             c = pastBlank(c, lines);
-        const char quote = *c;
-        if (quote != '"' && quote != '\'')
+        if (*c != '"' && *c != '\'')
             return nullptr;
-        const char* const closing = firstStop(c + 1, end, {quote, '<', '&', quote});
-        if (closing >= end || *closing != quote)
+        const char* const closing = closingQuote(c, end);
+        if (closing >= end || *closing != *c)
             return nullptr;
         c = closing + 1;
         if (c >= end)
             return nullptr;
     }
 }
+
+// ------------------------------------------------------------ the markup kept
+// The usual items of a record, as the fast way reads them, are kept in
+// xml.markup: their bytes one behind the other, a slot for each leaf's
+// text. The next record is read against them first (readKeptMarkup).
+
+// Whether the reading stands in the state the kept markup starts from.
+bool atMarkupStart(const XmlReading& xml, const XmlMarkup& markup)
+{
+    if (xml.depth != markup.depth || xml.ommDepth != markup.ommDepth || xml.segmentDepth != 0 ||
+        xml.fieldDepth != 0 || xml.field != markup.field || xml.rootClosed)
+        return false;
+    const auto depth = static_cast<std::size_t>(xml.depth);
+    return std::memcmp(xml.nameStart.data(), markup.nameStart.data(),
+                       (depth + 1) * sizeof xml.nameStart[0]) == 0 &&
+           std::memcmp(xml.names.data(), markup.names.data(), xml.nameStart[depth]) == 0;
+}
+
+// Starts keeping the markup of the record read from here on, in place of
+// the one kept, where the state is one a record may end in again (no
+// segment, no field open, few open elements) and it is due: at the first
+// record read item by item since one was read against the kept markup,
+// the second, the fourth and so on, and every 64th. Keeping costs; a
+// document whose markup does not repeat pays for it at few records
+// (10,923 instructions a record on bench/omm.sh's XML catalog kept at
+// every record, the kept markup never read).
+void startMarkup(XmlReading& xml)
+{
+    XmlMarkup& markup = xml.markup;
+    const auto depth = static_cast<std::size_t>(xml.depth);
+    ++markup.misses;
+    const bool due = (markup.misses & (markup.misses - 1)) == 0 || markup.misses % 64 == 0;
+    markup.taking = due && xml.segmentDepth == 0 && xml.fieldDepth == 0 && !xml.rootClosed &&
+                    xml.depth <= kMostMarkupDepth && xml.nameStart[depth] <= kMostMarkupNames;
+    if (!markup.taking)
+        return;
+    markup.kept = false;
+    markup.depth = xml.depth;
+    markup.ommDepth = xml.ommDepth;
+    markup.field = xml.field;
+    std::memcpy(markup.nameStart.data(), xml.nameStart.data(),
+                (depth + 1) * sizeof xml.nameStart[0]);
+    std::memcpy(markup.names.data(), xml.names.data(), xml.nameStart[depth]);
+    markup.length = 0;
+    markup.count = 1;
+    markup.pieces[0] = {0, 0, false, kOtherField};
+}
+
+// Keeps the `length` bytes of an item from `from` on, `lines` line feeds
+// among them.
+void keepMarkup(XmlMarkup& markup, const char* from, std::size_t length, std::size_t lines)
+{
+    if (!markup.taking)
+        return;
+    if (length > kMostMarkupBytes - markup.length) {
+        markup.taking = false;  // a record too long to keep
+        return;
+    }
+    std::memcpy(markup.bytes.data() + markup.length, from, length);
+    markup.length += length;
+    XmlMarkupPiece& piece = markup.pieces[markup.count - 1];
+    piece.length = static_cast<std::uint16_t>(piece.length + length);
+    piece.lines = static_cast<std::uint16_t>(piece.lines + lines);
+}
+
+// Keeps a slot for a leaf's text, the value of `field` or read past.
+void keepSlot(XmlMarkup& markup, OmmField field)
+{
+    if (!markup.taking)
+        return;
+    if (markup.count == kMostMarkupPieces) {
+        markup.taking = false;
+        return;
+    }
+    XmlMarkupPiece& piece = markup.pieces[markup.count - 1];
+    piece.slot = true;
+    piece.field = field;
+    markup.pieces[markup.count++] = {0, 0, false, kOtherField};
+}
+
+// At a record's end: the markup is kept where the record ends in the state
+// it started from, so that the next record may start where it did.
+void endMarkup(XmlReading& xml)
+{
+    XmlMarkup& markup = xml.markup;
+    markup.kept = markup.taking && atMarkupStart(xml, markup);
+    markup.taking = false;
+}
+
+// A record whose markup is the kept one, byte for byte, read from the
+// state it was read from: read as its usual items were, every text a
+// leaf's usual text (printable ASCII and blanks up to the next '<'), each
+// field's text its value; false, the input where it was, where it is not
+// one. The fields are cleared first, as the segment's start tag clears
+// them: until it comes, no reading looks at them.
+bool readKeptMarkup(OmmInput& input, const XmlReading& xml, OmmFields& fields)
+{
+    constexpr RunStops kTextStops = {'<', '&', ']', '<'};
+    const XmlMarkup& markup = xml.markup;
+    if (!markup.kept || !atMarkupStart(xml, markup))
+        return false;
+    if (bytesShown(input) < kMostAhead)
+        (void)showMore(input, kMostAhead);
+    const char* const end = input.end;
+    const char* c = input.next;
+    const char* kept = markup.bytes.data();
+    std::size_t line = input.line;
+    clearFields(fields);
+    // The last piece, the only one with no slot, ends the record.
+    for (const XmlMarkupPiece& piece : markup.pieces) {
+        if (static_cast<std::size_t>(end - c) < piece.length ||
+            std::memcmp(c, kept, piece.length) != 0)
+            return false;
+        c += piece.length;
+        kept += piece.length;
+        line += piece.lines;
+        if (!piece.slot)
+            break;
+        const char* const stop = firstStop(c, end, kTextStops);
+        if (stop == end || *stop != '<')
+            return false;
+        if (piece.field != kOtherField) {
+            const auto length = static_cast<std::size_t>(stop - c);
+            if (length > kMostValueLength)
+                return false;  // the plain way says so
+            copyValue(fields.values[piece.field], c, length, line);
+        }
+        c = stop;
+    }
+    fields.endLine = line;
+    input.next = c;
+    input.line = line;
+    return true;
+}
+
+// ------------------------------------------------------------ the usual items, one by one
 
 // A usual start tag at `at`, its '<', its name up to `nameEnd`: false,
 // nothing taken, where it is not one. Whether it ended a record (an empty
@@ -803,35 +965,34 @@ bool usualStartTag(OmmInput& input, XmlReading& xml, OmmFields& fields, const ch
     // Taken: the name on the stack of open elements, as the plain way puts
     // it (sixteen bytes at once where it has no more: the stack and the
     // bytes shown have room behind them).
-    const std::size_t start = xml.nameStart[static_cast<std::size_t>(xml.depth)];
-    std::memcpy(xml.names.data() + start, name, length <= 16 ? 16 : length);
+    char* const to = xml.names.data() + xml.nameStart[static_cast<std::size_t>(xml.depth)];
+    if (length <= 16)
+        std::memcpy(to, name, 16);
+    else
+        std::memcpy(to, name, length);
     ++xml.depth;
-    xml.nameStart[static_cast<std::size_t>(xml.depth)] = start + length;
+    xml.nameStart[static_cast<std::size_t>(xml.depth)] =
+        xml.nameStart[static_cast<std::size_t>(xml.depth - 1)] + length;
+    keepMarkup(xml.markup, at, static_cast<std::size_t>(c - at), lines);
     input.next = c;
     input.line += lines;
-    openElement(input, xml, fields, xml.names.data() + start, length);
+    openLocalElement(input, xml, fields, to, length);
     ended = empty && closeElement(input, xml, fields);
     return true;
 }
 
-// A usual end tag at `at`, its "</": the open element's name, blank space
-// perhaps, '>'.
+// A usual end tag at `at`, its "</": the open element's name and '>'.
 bool usualEndTag(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* at, bool& ended)
 {
     if (xml.depth == 0)
         return false;
     std::size_t length = 0;
     const char* const open = openName(xml, length);
-    const char* c = at + 2;
-    if (c + length >= input.end || !sameName(c, open, length) ||
-        kNameBytes.part[static_cast<unsigned char>(c[length])])
+    const char* const name = at + 2;
+    if (name + length >= input.end || !sameName(name, open, length) || name[length] != '>')
         return false;
-    std::size_t lines = 0;
-    c = pastBlank(c + length, lines);
-    if (*c != '>' || c >= input.end)
-        return false;
-    input.next = c + 1;
-    input.line += lines;
+    keepMarkup(xml.markup, at, length + 3, 0);
+    input.next = name + length + 1;
     ended = closeElement(input, xml, fields);
     return true;
 }
@@ -861,19 +1022,42 @@ bool usualText(OmmInput& input, XmlReading& xml, const char* at)
     } else if (xml.value != nullptr) {
         addToValue(input, *xml.value, xml.field, at, length);
     }
+    xml.markup.taking = false;  // text that is no leaf's: not kept
     input.next = stop;
     input.line += lines;
     return true;
 }
 
+// Blank space at `at` up to the next '<', outside a value: a line end
+// between two tags, an indentation. Read past as usualText reads it, a
+// byte at a time: it is short.
+bool usualBlank(OmmInput& input, XmlReading& xml, const char* at)
+{
+    std::size_t lines = 0;
+    const char* c = at;
+    for (; c < input.end; ++c) {
+        if (*c == '\n')
+            ++lines;
+        else if (*c != ' ' && *c != '\t' && *c != '\r')
+            break;
+    }
+    if (c == input.end || *c != '<')
+        return false;
+    keepMarkup(xml.markup, at, static_cast<std::size_t>(c - at), lines);
+    input.next = c;
+    input.line += lines;
+    return true;
+}
+
 // A usual leaf element at `at`, its '<', its name up to `nameEnd`: a
-// start tag of an ASCII name with no prefix and usual attributes or none,
-// usual text or none, and its end tag right behind, the three items taken
-// at once as usualStartTag, usualText and usualEndTag take them one after
-// the other, the name never put on the stack. Nearly every element of a
-// catalog is one: each field (with its units or not), and each field read
-// past. None ends a record: a <segment>, an <omm> or the root go one item
-// at a time.
+// start tag of usual attributes or none, text of printable ASCII and
+// blanks alone (no tab, no line end) or none, and right behind it "</",
+// the name and '>'; the three items taken at once as usualStartTag,
+// usualText and usualEndTag take them one after the other, the name never
+// put on the stack, its field looked up once its end tag is seen. Nearly
+// every element of a catalog is one: each field (with its units or not),
+// and each field read past. None ends a record: a <segment>, an <omm> or
+// the root go one item at a time.
 // 13,040 to 12,181 instructions a record on bench/omm.sh's XML catalog.
 bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* at,
                const char* nameEnd)
@@ -882,15 +1066,10 @@ bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* 
     const char* const end = input.end;
     const char* const name = at + 1;
     const auto length = static_cast<std::size_t>(nameEnd - name);
-    if (nameEnd >= end || length > kMostNameLength || xml.rootClosed || xml.depth == 0 ||
-        xml.depth == kMostXmlDepth || xml.fieldDepth != 0)
-        return false;
-    OmmField field = kOtherField;
-    if (xml.segmentDepth != 0)
-        field = ommFieldNamed(name, length);  // a field's name has no prefix
-    else if (isNamed(name, length, "segment") || isNamed(name, length, "omm"))
-        return false;
-    if (field == kOtherField && std::memchr(name, ':', length) != nullptr)
+    // Inside the root (behind its end stands at depth 0 alone), outside a
+    // field.
+    if (xml.depth == 0 || xml.depth == kMostXmlDepth || xml.fieldDepth != 0 || nameEnd >= end ||
+        length > kMostNameLength)
         return false;
     std::size_t lines = 0;
     const char* text = nameEnd + 1;
@@ -900,39 +1079,36 @@ bool usualLeaf(OmmInput& input, XmlReading& xml, OmmFields& fields, const char* 
         if (text == nullptr || empty)
             return false;
     }
-    const std::size_t tagLines = lines;
-    const char* stop = firstStop(text, end, kTextStops);
-    for (; stop < end && *stop != '<'; stop = firstStop(stop + 1, end, kTextStops)) {
-        if (*stop == '\n')
-            ++lines;
-        else if (*stop != '\t' && (*stop != '\r' || field != kOtherField))
-            return false;
-    }
-    const char* c = stop + 2;
-    if (c + length >= end || stop[1] != '/' || !sameName(c, name, length) ||
-        kNameBytes.part[static_cast<unsigned char>(c[length])])
+    const char* const stop = firstStop(text, end, kTextStops);
+    const char* const endName = stop + 2;
+    if (*stop != '<' || stop[1] != '/' || endName + length >= end ||
+        !sameName(endName, name, length) || endName[length] != '>')
         return false;
-    c = pastBlank(c + length, lines);
-    if (*c != '>' || c >= end)
+    OmmField field = kOtherField;
+    if (xml.segmentDepth != 0) {
+        field = ommFieldNamed(name, length);
+        if (field != kOtherField) {
+            OmmValue& value = fields.values[field];
+            const auto textLength = static_cast<std::size_t>(stop - text);
+            if (value.given || textLength > kMostValueLength)
+                return false;  // given twice, or too long: the plain way says so
+            // It starts on the line usualStartTag leaves the input on.
+            copyValue(value, text, textLength, input.line + lines);
+        }
+    } else if (isNamed(name, length, "segment") || isNamed(name, length, "omm")) {
         return false;
-    if (field != kOtherField) {
-        OmmValue& value = fields.values[field];
-        const auto textLength = static_cast<std::size_t>(stop - text);
-        if (value.given || textLength > kMostValueLength)
-            return false;  // given twice, or too long: the plain way says so
-        // It starts on the line usualStartTag leaves the input on.
-        copyValue(value, text, textLength, input.line + tagLines);
     }
-    input.next = c + 1;
+    keepMarkup(xml.markup, at, static_cast<std::size_t>(text - at), lines);
+    keepSlot(xml.markup, field);
+    keepMarkup(xml.markup, stop, length + 3, 0);
+    input.next = endName + length + 1;
     input.line += lines;
     return true;
 }
 
 // The usual items from the next byte on: whether one of them ended a
 // record. Stops at the first other item, or where the bytes shown end. A
-// start tag's name is found once, for the leaf and the tag; a line feed
-// alone between two tags is read past at once (with the leaf, 11,312 to
-// 9,869 instructions a record on bench/omm.sh's XML catalog).
+// start tag's name is found once, for the leaf and the tag.
 bool readUsualItems(OmmInput& input, XmlReading& xml, OmmFields& fields)
 {
     for (;;) {
@@ -943,13 +1119,9 @@ bool readUsualItems(OmmInput& input, XmlReading& xml, OmmFields& fields)
             return false;
         bool ended = false;
         bool taken = false;
-        if (*at == '\n' && at + 1 < input.end && at[1] == '<' && xml.value == nullptr) {
-            // A line end between two tags, read past as usualText reads it.
-            input.next = at + 1;
-            ++input.line;
-            taken = true;
-        } else if (*at != '<') {
-            taken = usualText(input, xml, at);
+        if (*at != '<') {
+            taken =
+                (xml.value == nullptr && usualBlank(input, xml, at)) || usualText(input, xml, at);
         } else if (at[1] == '/') {
             taken = usualEndTag(input, xml, fields, at, ended);
         } else if (startsName(at[1])) {
@@ -974,6 +1146,8 @@ void startXml(OmmInput& input, XmlReading& xml)
     xml.value = nullptr;
     xml.rootClosed = false;
     xml.nameStart[0] = 0;
+    xml.markup.kept = xml.markup.taking = false;
+    xml.markup.misses = 0;
     if (comesNext(input, "<?xml") && bytesShown(input) > 5 &&
         (isXmlSpace(input.next[5]) || input.next[5] == '?'))
         readDeclaration(input);
@@ -991,9 +1165,17 @@ bool readXmlRecord(OmmInput& input, XmlReading& xml, OmmFields& fields)
 
 bool readXmlRecordFast(OmmInput& input, XmlReading& xml, OmmFields& fields)
 {
+    if (readKeptMarkup(input, xml, fields)) {
+        xml.markup.misses = 0;
+        return true;
+    }
+    startMarkup(xml);
     for (;;) {
-        if (readUsualItems(input, xml, fields))
+        if (readUsualItems(input, xml, fields)) {
+            endMarkup(xml);
             return true;
+        }
+        xml.markup.taking = false;  // an item the plain way takes: not kept
         if (peekByte(input) == -1)
             return endOfText(input, xml);
         if (readItem(input, xml, fields))

@@ -17,9 +17,45 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 // Elements nest at most this deep, the root counted.
 inline constexpr int kMostXmlDepth = 64;
+
+// A record's markup as the fast way last read it, every item its own
+// usual one: the bytes from the record's start to its segment's end tag
+// but the text of each leaf element, a slot in their place. A record from
+// the same state whose markup is the same byte for byte is read the same
+// way, item for item: its texts are all that differ. Kept where the record
+// ends in the state it started from, as each record of a catalog does.
+inline constexpr std::size_t kMostMarkupBytes = 4096;
+inline constexpr std::size_t kMostMarkupPieces = 128;
+inline constexpr int kMostMarkupDepth = 8;            // the open elements at its start
+inline constexpr std::size_t kMostMarkupNames = 128;  // their names' bytes
+
+// Markup bytes and the slot behind them.
+struct XmlMarkupPiece {
+    std::uint16_t length;  // of its bytes
+    std::uint16_t lines;   // the line feeds among them
+    bool slot;             // a leaf's text behind; none behind the last piece
+    OmmField field;        // the slot's field, or kOtherField: read past
+};
+
+struct XmlMarkup {
+    bool kept;           // a whole record's, which may be read as it stands
+    bool taking;         // being taken from the record the fast way reads
+    std::size_t misses;  // records read item by item since one was read as kept
+    std::size_t length;  // of `bytes`
+    std::size_t count;   // of `pieces`, the last one's bytes being added to
+    std::array<char, kMostMarkupBytes> bytes;
+    std::array<XmlMarkupPiece, kMostMarkupPieces> pieces;
+    // The reading's state at its start: no segment, no field open.
+    int depth;
+    int ommDepth;
+    OmmField field;
+    std::array<std::size_t, kMostMarkupDepth + 1> nameStart;
+    std::array<char, kMostMarkupNames> names;
+};
 
 // Where the reading stands in the document.
 struct XmlReading {
@@ -38,6 +74,7 @@ struct XmlReading {
     std::size_t attributeNamesLength;
     std::array<char, 2 * kMostNameLength> attributeNames;
     OmmValue scratch;  // an attribute's name while it is read
+    XmlMarkup markup;  // the last record's, for the fast way
 };
 
 // Reads the XML declaration, where there is one, from the input's next
@@ -48,9 +85,11 @@ void startXml(OmmInput& input, XmlReading& xml);
 // false when the document ends first.
 bool readXmlRecord(OmmInput& input, XmlReading& xml, OmmFields& fields);
 
-// The same, the usual items the fast way: tags of ASCII names, attributes
-// with no reference, text of printable ASCII, whole in the bytes shown,
-// taken straight from the bytes. Every other item goes the plain way,
+// The same, the usual items the fast way: tags of ASCII names with no
+// prefix, attributes with no reference, text of printable ASCII, whole in
+// the bytes shown, taken straight from the bytes; and a record whose
+// markup repeats the one kept from such items (XmlMarkup) at once, its
+// texts alone looked at. Every other item goes the plain way,
 // readXmlRecord's, which defines the reading; both take the same
 // documents into the same fields.
 bool readXmlRecordFast(OmmInput& input, XmlReading& xml, OmmFields& fields);
