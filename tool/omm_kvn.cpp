@@ -111,6 +111,44 @@ bool isDelimiter(const OmmValue& keyword)
     failOmm(input, line, "a line that is none of KEYWORD = value, COMMENT, a delimiter and blank");
 }
 
+// The first `wanted` byte from `from` on, before `end`: where it is, or
+// `end`. With SSE2 sixteen bytes are looked at together, elsewhere eight
+// in a word (the top bit of each zero byte of the word's exclusive or
+// with eight `wanted`, exactly: a byte's low seven bits plus 0x7F reach
+// 0x80 from 1 on, with no carry into the next byte). Reads up to 15 bytes
+// past `end`, as the bytes shown allow.
+#if defined(__SSE2__)
+const char* findByte(const char* from, const char* end, char wanted)
+{
+    const __m128i pattern = _mm_set1_epi8(wanted);
+    for (const char* at = from; at < end; at += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, pattern)));
+        if (marks != 0) {
+            const char* const found = at + __builtin_ctz(marks);
+            return found < end ? found : end;
+        }
+    }
+    return end;
+}
+#else
+const char* findByte(const char* from, const char* end, char wanted)
+{
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(wanted);
+    for (const char* at = from; at < end; at += 8) {
+        const std::uint64_t others = loadLittle(at) ^ pattern;
+        const std::uint64_t marks = ~(((others & kLow7) + kLow7) | others) & kHigh;
+        if (marks != 0) {
+            const char* const found = at + __builtin_ctzll(marks) / 8;
+            return found < end ? found : end;
+        }
+    }
+    return end;
+}
+#endif
+
 // Past the keyword bytes from `at` on: the first other byte. With SSE2
 // sixteen bytes are looked at together (the bytes shown have room behind
 // them): with pastBlankRun, 7,055 to 6,002 instructions a record on
@@ -160,74 +198,167 @@ const char* pastBlankRun(const char* at)
     return at;
 }
 
-// The usual line at the next byte, whole in the bytes shown: blank, a
-// COMMENT, or "KEYWORD = value" of a keyword other than CCSDS_OMM_VERS
-// inside a message, read at once from where its line feed stands; false,
-// nothing taken, where it is another, for the plain way to take.
-bool readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, std::size_t& lastLine)
+// What the fast way made of the line at the next byte.
+enum class UsualLine {
+    kNone,     // none it reads: nothing taken, for the plain way
+    kRead,     // blank, a COMMENT, or "KEYWORD = value" inside a message, read
+    kVersion,  // a CCSDS_OMM_VERS line, passed
+};
+
+// Whether the line at `line` begins with the bytes of `shape`: with SSE2
+// its first 32 bytes compared at once (the bytes shown have room behind
+// them), elsewhere byte by byte.
+bool beginsAs(const char* line, const LineShape& shape)
+{
+#if defined(__SSE2__)
+    const auto same = [line, &shape](std::size_t at) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+        const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shape.bytes[at]));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, known)));
+    };
+    const std::uint64_t wanted = (std::uint64_t{1} << shape.length) - 1;
+    return (~(same(0) | same(16) << 16) & wanted) == 0;
+#else
+    return std::memcmp(line, shape.bytes.data(), shape.length) == 0;
+#endif
+}
+
+// The value of `field` from `from` up to `lineFeed`, as the plain way
+// takes it: without the blanks and CRs behind it, and, but for the name,
+// without the units in brackets behind it. False, nothing taken, where
+// the plain way has more to say: given twice, too long.
+bool takeValue(OmmInput& input, OmmFields& fields, OmmField field, const char* from,
+               const char* lineFeed)
+{
+    OmmValue& value = fields.values[field];
+    if (value.given || static_cast<std::size_t>(lineFeed - from) > kMostValueLength)
+        return false;
+    const char* end = lineFeed;
+    const auto trimBlanks = [from, &end] {
+        while (end > from && (isBlank(end[-1]) || end[-1] == '\r'))
+            --end;
+    };
+    trimBlanks();
+    if (field != kObjectName && end > from && end[-1] == ']') {
+        const char* const bracket = findByte(from, end, '[');
+        if (bracket != end) {
+            end = bracket;
+            trimBlanks();
+        }
+    }
+    copyValue(value, from, static_cast<std::size_t>(end - from), input.line);
+    return true;
+}
+
+// Passes the line whose line feed is at `lineFeed`.
+void passLine(OmmInput& input, const char* lineFeed)
+{
+    input.next = lineFeed + 1;
+    ++input.line;
+}
+
+// The line at the next byte the way `shape` says, where it begins with
+// the shape's bytes and is whole in the bytes shown: the plain way reads
+// it so too, its keyword ending where the shape's does, its value (if
+// any) beginning behind the shape's bytes unless a blank stands there.
+UsualLine readKnownLine(OmmInput& input, OmmFields& fields, const LineShape& shape,
+                        std::size_t& lastLine)
 {
     const char* const line = input.next;
-    const void* const found = std::memchr(line, '\n', bytesShown(input));
-    if (found == nullptr)
-        return false;
-    const char* const lineFeed = static_cast<const char*>(found);
+    if (!beginsAs(line, shape))
+        return UsualLine::kNone;
+    const char* const rest = line + shape.length;
+    const char* const lineFeed = findByte(rest, input.end, '\n');
+    if (lineFeed == input.end)
+        return UsualLine::kNone;  // behind the bytes shown, perhaps
+    switch (shape.kind) {
+    case LineKind::kValue:
+        if (isBlank(*rest) ||
+            (shape.field != kOtherField && !takeValue(input, fields, shape.field, rest, lineFeed)))
+            return UsualLine::kNone;
+        lastLine = input.line;
+        break;
+    case LineKind::kBlank:
+        if (lineFeed != rest)
+            return UsualLine::kNone;
+        break;
+    case LineKind::kComment:
+        break;
+    case LineKind::kVersion:
+        passLine(input, lineFeed);
+        return UsualLine::kVersion;
+    case LineKind::kUnknown:
+        return UsualLine::kNone;
+    }
+    passLine(input, lineFeed);
+    return UsualLine::kRead;
+}
+
+// Keeps how the line at `line` begins, up to `end`, as `shape`, where
+// there is room for it.
+void keepShape(LineShape* shape, LineKind kind, OmmField field, const char* line, const char* end)
+{
+    const auto length = static_cast<std::size_t>(end - line);
+    if (shape == nullptr || length > kMostShapeLength)
+        return;
+    shape->kind = kind;
+    shape->field = field;
+    shape->length = static_cast<std::uint8_t>(length);
+    shape->bytes = {};
+    std::memcpy(shape->bytes.data(), line, length);
+}
+
+// The usual line at the next byte, whole in the bytes shown, read at once
+// from where its line feed stands, as the plain way reads it; inside a
+// message, how it begins kept as `shape` (where not null).
+UsualLine readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, LineShape* shape,
+                        std::size_t& lastLine)
+{
+    const char* const line = input.next;
+    const char* const lineFeed = findByte(line, input.end, '\n');
+    if (lineFeed == input.end)
+        return UsualLine::kNone;
+    // Every step below stops at the line feed at the latest.
     const char* c = line;
-    while (*c == ' ' || *c == '\t')
+    while (isBlank(*c))
         ++c;
     const char* const keyword = c;
     c = pastKeyword(c);
     const auto keywordLength = static_cast<std::size_t>(c - keyword);
     const bool lineEnd = c == lineFeed || (*c == '\r' && c + 1 == lineFeed);
-    if (keywordLength == 0 && !lineEnd)
-        return false;
-    const bool comment = keywordLength == 7 && std::memcmp(keyword, "COMMENT", 7) == 0 &&
-                         (lineEnd || *c == ' ' || *c == '\t');
-    if (keywordLength > 0 && !comment) {
-        c = pastBlankRun(c);
-        if (*c != '=' || !inMessage || keywordLength > kMostNameLength ||
-            (keywordLength == 14 && std::memcmp(keyword, "CCSDS_OMM_VERS", 14) == 0))
-            return false;  // a delimiter, a fault, a message's start: the plain way's
-        ++c;
-        while (*c == ' ' || *c == '\t')
-            ++c;
-        const OmmField field = ommFieldNamed(keyword, keywordLength);
-        if (field != kOtherField) {
-            OmmValue& value = fields.values[field];
-            const auto length = static_cast<std::size_t>(lineFeed - c);
-            if (value.given || length > kMostValueLength)
-                return false;  // given twice, or too long: the plain way says so
-            copyValue(value, c, length, input.line);
-            trimValue(value, field);
-        }
-        lastLine = input.line;
+    if (keywordLength == 0) {
+        if (!lineEnd)
+            return UsualLine::kNone;
+        keepShape(shape, LineKind::kBlank, kOtherField, line, lineFeed);
+        passLine(input, lineFeed);
+        return UsualLine::kRead;
     }
-    input.next = lineFeed + 1;
-    ++input.line;
-    return true;
-}
-
-// A message's usual first line at the next byte, whole in the bytes
-// shown: CCSDS_OMM_VERS from the line's start, blanks perhaps, '=', and
-// whatever the line holds then, read past. Whether it was one, and was
-// passed (7,290 to 7,055 instructions a record on bench/omm.sh's KVN
-// catalog).
-bool passUsualVersionLine(OmmInput& input)
-{
-    constexpr std::size_t kLength = 14;
-    const char* const line = input.next;
-    if (bytesShown(input) <= kLength || std::memcmp(line, "CCSDS_OMM_VERS", kLength) != 0)
-        return false;
-    const char* c = line + kLength;
+    if (keywordLength == 7 && std::memcmp(keyword, "COMMENT", 7) == 0 && (lineEnd || isBlank(*c))) {
+        if (!lineEnd)
+            keepShape(shape, LineKind::kComment, kOtherField, line, c + 1);
+        passLine(input, lineFeed);
+        return UsualLine::kRead;
+    }
+    c = pastBlankRun(c);
+    if (*c != '=' || keywordLength > kMostNameLength)
+        return UsualLine::kNone;  // a delimiter, a fault: the plain way's
+    if (keywordLength == 14 && std::memcmp(keyword, "CCSDS_OMM_VERS", 14) == 0) {
+        keepShape(shape, LineKind::kVersion, kOtherField, line, c + 1);
+        passLine(input, lineFeed);
+        return UsualLine::kVersion;
+    }
+    if (!inMessage)
+        return UsualLine::kNone;  // the plain way says so
+    ++c;
     while (isBlank(*c))
         ++c;
-    if (*c != '=')
-        return false;  // another keyword, or no '=': the plain way's
-    const void* const lineFeed = std::memchr(c, '\n', static_cast<std::size_t>(input.end - c));
-    if (lineFeed == nullptr)
-        return false;
-    input.next = static_cast<const char*>(lineFeed) + 1;
-    ++input.line;
-    return true;
+    const OmmField field = ommFieldNamed(keyword, keywordLength);
+    if (field != kOtherField && !takeValue(input, fields, field, c, lineFeed))
+        return UsualLine::kNone;
+    keepShape(shape, LineKind::kValue, field, line, c);
+    lastLine = input.line;
+    passLine(input, lineFeed);
+    return UsualLine::kRead;
 }
 
 // Reads the next message into `fields`, its usual lines the fast way
@@ -243,10 +374,12 @@ bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
     const auto versionLine = [&](std::size_t line) {
         if (inMessage) {
             kvn.nextMessage = true;
+            kvn.messageLine = line;
             fields.endLine = lastLine;
             return true;
         }
         inMessage = true;
+        kvn.messageLine = line;
         lastLine = line;
         return false;
     };
@@ -254,10 +387,19 @@ bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
         if (fast) {
             if (bytesShown(input) < kMostAhead)
                 (void)showMore(input, kMostAhead);
-            if (readUsualLine(input, fields, inMessage, lastLine))
-                continue;
             const std::size_t line = input.line;
-            if (passUsualVersionLine(input)) {
+            // The line's place in its message, from the CCSDS_OMM_VERS line on.
+            const std::size_t place = line - kvn.messageLine;
+            LineShape* const shape =
+                inMessage && place < kKnownLines ? &kvn.shapes[place] : nullptr;
+            UsualLine read = UsualLine::kNone;
+            if (shape != nullptr && shape->kind != LineKind::kUnknown)
+                read = readKnownLine(input, fields, *shape, lastLine);
+            if (read == UsualLine::kNone)
+                read = readUsualLine(input, fields, inMessage, shape, lastLine);
+            if (read == UsualLine::kRead)
+                continue;
+            if (read == UsualLine::kVersion) {
                 if (versionLine(line))
                     return true;
                 continue;
@@ -315,7 +457,13 @@ bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
 
 }  // namespace
 
-void startKvn(OmmInput& /* input */, KvnReading& kvn) { kvn.nextMessage = false; }
+void startKvn(OmmInput& /* input */, KvnReading& kvn)
+{
+    kvn.nextMessage = false;
+    kvn.messageLine = 0;
+    for (LineShape& shape : kvn.shapes)
+        shape.kind = LineKind::kUnknown;
+}
 
 bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields)
 {

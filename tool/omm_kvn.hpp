@@ -12,10 +12,37 @@
 #include "omm_fields.hpp"
 #include "omm_input.hpp"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// How a line of a message began in the message before, up to its value:
+// the fast way reads a line that begins with the same bytes as that one
+// was read, without looking at its keyword again.
+enum class LineKind : unsigned char {
+    kUnknown,  // none known
+    kValue,    // "KEYWORD = " of `field` (kOtherField: one read past)
+    kComment,  // "COMMENT" and a blank
+    kBlank,    // the whole line but its line feed
+    kVersion,  // "CCSDS_OMM_VERS ="
+};
+inline constexpr std::size_t kMostShapeLength = 32;
+struct LineShape {
+    LineKind kind;
+    OmmField field;
+    std::uint8_t length;                       // of `bytes`, at most kMostShapeLength
+    std::array<char, kMostShapeLength> bytes;  // zeros behind `length`
+};
+// The lines of a message known so, from its CCSDS_OMM_VERS line on.
+inline constexpr std::size_t kKnownLines = 64;
+
 // Where the reading stands between messages.
 struct KvnReading {
-    bool nextMessage;  // the next message's CCSDS_OMM_VERS line was read already
-    OmmValue keyword;  // a line's keyword while it is read
+    bool nextMessage;         // the next message's CCSDS_OMM_VERS line was read already
+    std::size_t messageLine;  // where the message being read began: its CCSDS_OMM_VERS line
+    OmmValue keyword;         // a line's keyword while it is read
+    std::array<LineShape, kKnownLines>
+        shapes;  // the fast way's, by the line's place in its message
 };
 
 // Readies the reading of the messages, from the input's next byte on.
