@@ -223,19 +223,21 @@ bool beginsAs(const char* line, const LineShape& shape)
 #endif
 }
 
-// The value of `field` from `from` up to `lineFeed`, as the plain way
-// takes it: without the blanks and CRs behind it, and, but for the name,
-// without the units in brackets behind it. False, nothing taken, where
-// the plain way has more to say: given twice, too long.
-bool takeValue(OmmInput& input, OmmFields& fields, OmmField field, const char* from,
-               const char* lineFeed)
+// The value of `field` from `from` up to `lineFeed`, on `line`, as the
+// plain way takes it: without the blanks and CRs behind it, and, but for
+// the name, without the units in brackets behind it. False, nothing
+// taken, where the plain way has more to say: given twice, too long.
+inline bool takeValue(OmmFields& fields, OmmField field, const char* from, const char* lineFeed,
+                      std::size_t line)
 {
     OmmValue& value = fields.values[field];
     if (value.given || static_cast<std::size_t>(lineFeed - from) > kMostValueLength)
         return false;
     const char* end = lineFeed;
+    // Blanks, tabs and CRs are all below '!'.
     const auto trimBlanks = [from, &end] {
-        while (end > from && (isBlank(end[-1]) || end[-1] == '\r'))
+        while (end > from && static_cast<unsigned char>(end[-1]) <= ' ' &&
+               (isBlank(end[-1]) || end[-1] == '\r'))
             --end;
     };
     trimBlanks();
@@ -246,7 +248,7 @@ bool takeValue(OmmInput& input, OmmFields& fields, OmmField field, const char* f
             trimBlanks();
         }
     }
-    copyValue(value, from, static_cast<std::size_t>(end - from), input.line);
+    copyValue(value, from, static_cast<std::size_t>(end - from), line);
     return true;
 }
 
@@ -257,41 +259,50 @@ void passLine(OmmInput& input, const char* lineFeed)
     ++input.line;
 }
 
-// The line at the next byte the way `shape` says, where it begins with
-// the shape's bytes and is whole in the bytes shown: the plain way reads
-// it so too, its keyword ending where the shape's does, its value (if
+// Reads the lines from the next byte on the way the shapes kept for
+// their places in the message say, as long as each begins with its
+// shape's bytes and is whole in the bytes shown: the plain way reads them
+// so too, each keyword ending where its shape's does, each value (if
 // any) beginning behind the shape's bytes unless a blank stands there.
-UsualLine readKnownLine(OmmInput& input, OmmFields& fields, const LineShape& shape,
-                        std::size_t& lastLine)
+// True where it stopped behind a CCSDS_OMM_VERS line, false in front of a
+// line it leaves to the rest of the fast way. Where it stands is kept in
+// locals as it goes: the values' bytes it copies could be anything else
+// to the compiler.
+bool readKnownLines(OmmInput& input, KvnReading& kvn, OmmFields& fields, std::size_t& lastLine)
 {
-    const char* const line = input.next;
-    if (!beginsAs(line, shape))
-        return UsualLine::kNone;
-    const char* const rest = line + shape.length;
-    const char* const lineFeed = findByte(rest, input.end, '\n');
-    if (lineFeed == input.end)
-        return UsualLine::kNone;  // behind the bytes shown, perhaps
-    switch (shape.kind) {
-    case LineKind::kValue:
-        if (isBlank(*rest) ||
-            (shape.field != kOtherField && !takeValue(input, fields, shape.field, rest, lineFeed)))
-            return UsualLine::kNone;
-        lastLine = input.line;
-        break;
-    case LineKind::kBlank:
-        if (lineFeed != rest)
-            return UsualLine::kNone;
-        break;
-    case LineKind::kComment:
-        break;
-    case LineKind::kVersion:
-        passLine(input, lineFeed);
-        return UsualLine::kVersion;
-    case LineKind::kUnknown:
-        return UsualLine::kNone;
+    const char* line = input.next;
+    const char* const end = input.end;
+    const std::size_t first = kvn.messageLine;
+    std::size_t place = input.line - first;  // from the CCSDS_OMM_VERS line on
+    std::size_t lastPlace = lastLine - first;
+    bool version = false;
+    for (; place < kKnownLines && !version; ++place) {
+        const LineShape& shape = kvn.shapes[place];
+        const char* const rest = line + shape.length;
+        if (!beginsAs(line, shape))
+            break;
+        const char* const lineFeed = findByte(rest, end, '\n');
+        if (lineFeed == end)
+            break;  // behind the bytes shown, perhaps
+        if (shape.kind == LineKind::kValue) {
+            if (isBlank(*rest) || (shape.field != kOtherField &&
+                                   !takeValue(fields, shape.field, rest, lineFeed, first + place)))
+                break;
+            lastPlace = place;
+        } else if (shape.kind == LineKind::kBlank) {
+            if (lineFeed != rest)
+                break;
+        } else if (shape.kind == LineKind::kVersion) {
+            version = true;
+        } else if (shape.kind != LineKind::kComment) {
+            break;  // none known
+        }
+        line = lineFeed + 1;
     }
-    passLine(input, lineFeed);
-    return UsualLine::kRead;
+    input.next = line;
+    input.line = first + place;
+    lastLine = first + lastPlace;
+    return version;
 }
 
 // Keeps how the line at `line` begins, up to `end`, as `shape`, where
@@ -353,7 +364,7 @@ UsualLine readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, Line
     while (isBlank(*c))
         ++c;
     const OmmField field = ommFieldNamed(keyword, keywordLength);
-    if (field != kOtherField && !takeValue(input, fields, field, c, lineFeed))
+    if (field != kOtherField && !takeValue(fields, field, c, lineFeed, input.line))
         return UsualLine::kNone;
     keepShape(shape, LineKind::kValue, field, line, c);
     lastLine = input.line;
@@ -385,6 +396,11 @@ bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
     };
     for (;;) {
         if (fast) {
+            if (inMessage && readKnownLines(input, kvn, fields, lastLine)) {
+                if (versionLine(input.line - 1))
+                    return true;
+                continue;
+            }
             if (bytesShown(input) < kMostAhead)
                 (void)showMore(input, kMostAhead);
             const std::size_t line = input.line;
@@ -392,11 +408,7 @@ bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
             const std::size_t place = line - kvn.messageLine;
             LineShape* const shape =
                 inMessage && place < kKnownLines ? &kvn.shapes[place] : nullptr;
-            UsualLine read = UsualLine::kNone;
-            if (shape != nullptr && shape->kind != LineKind::kUnknown)
-                read = readKnownLine(input, fields, *shape, lastLine);
-            if (read == UsualLine::kNone)
-                read = readUsualLine(input, fields, inMessage, shape, lastLine);
+            const UsualLine read = readUsualLine(input, fields, inMessage, shape, lastLine);
             if (read == UsualLine::kRead)
                 continue;
             if (read == UsualLine::kVersion) {
