@@ -12,7 +12,8 @@
 
 namespace {
 
-bool isBlank(int c) { return c == ' ' || c == '\t'; }
+// Most bytes are above ' ': one comparison tells them.
+bool isBlank(int c) { return c <= ' ' && (c == ' ' || c == '\t'); }
 
 constexpr bool isKeywordPart(int c)
 {
