@@ -113,7 +113,8 @@ bool isDelimiter(const OmmValue& keyword)
 }
 
 // The first `wanted` byte from `from` on, before `end`: where it is, or
-// `end`. With SSE2 sixteen bytes are looked at together, elsewhere eight
+// a place at or behind `end` where there is none (the caller tells them
+// apart once). With SSE2 sixteen bytes are looked at together, elsewhere eight
 // in a word (the top bit of each zero byte of the word's exclusive or
 // with eight `wanted`, exactly: a byte's low seven bits plus 0x7F reach
 // 0x80 from 1 on, with no carry into the next byte). Reads up to 15 bytes
@@ -125,10 +126,8 @@ const char* findByte(const char* from, const char* end, char wanted)
     for (const char* at = from; at < end; at += 16) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, pattern)));
-        if (marks != 0) {
-            const char* const found = at + __builtin_ctz(marks);
-            return found < end ? found : end;
-        }
+        if (marks != 0)
+            return at + __builtin_ctz(marks);
     }
     return end;
 }
@@ -141,10 +140,8 @@ const char* findByte(const char* from, const char* end, char wanted)
     for (const char* at = from; at < end; at += 8) {
         const std::uint64_t others = loadLittle(at) ^ pattern;
         const std::uint64_t marks = ~(((others & kLow7) + kLow7) | others) & kHigh;
-        if (marks != 0) {
-            const char* const found = at + __builtin_ctzll(marks) / 8;
-            return found < end ? found : end;
-        }
+        if (marks != 0)
+            return at + __builtin_ctzll(marks) / 8;
     }
     return end;
 }
@@ -217,8 +214,7 @@ bool beginsAs(const char* line, const LineShape& shape)
         const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shape.bytes[at]));
         return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, known)));
     };
-    const std::uint64_t wanted = (std::uint64_t{1} << shape.length) - 1;
-    return (~(same(0) | same(16) << 16) & wanted) == 0;
+    return (~(same(0) | same(16) << 16) & shape.marks) == 0;
 #else
     return std::memcmp(line, shape.bytes.data(), shape.length) == 0;
 #endif
@@ -244,7 +240,7 @@ inline bool takeValue(OmmFields& fields, OmmField field, const char* from, const
     trimBlanks();
     if (field != kObjectName && end > from && end[-1] == ']') {
         const char* const bracket = findByte(from, end, '[');
-        if (bracket != end) {
+        if (bracket < end) {
             end = bracket;
             trimBlanks();
         }
@@ -283,7 +279,7 @@ bool readKnownLines(OmmInput& input, KvnReading& kvn, OmmFields& fields, std::si
         if (!beginsAs(line, shape))
             break;
         const char* const lineFeed = findByte(rest, end, '\n');
-        if (lineFeed == end)
+        if (lineFeed >= end)
             break;  // behind the bytes shown, perhaps
         if (shape.kind == LineKind::kValue) {
             if (isBlank(*rest) || (shape.field != kOtherField &&
@@ -316,6 +312,7 @@ void keepShape(LineShape* shape, LineKind kind, OmmField field, const char* line
     shape->kind = kind;
     shape->field = field;
     shape->length = static_cast<std::uint8_t>(length);
+    shape->marks = static_cast<std::uint32_t>((std::uint64_t{1} << length) - 1);
     shape->bytes = {};
     std::memcpy(shape->bytes.data(), line, length);
 }
@@ -328,7 +325,7 @@ UsualLine readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, Line
 {
     const char* const line = input.next;
     const char* const lineFeed = findByte(line, input.end, '\n');
-    if (lineFeed == input.end)
+    if (lineFeed >= input.end)
         return UsualLine::kNone;
     // Every step below stops at the line feed at the latest.
     const char* c = line;

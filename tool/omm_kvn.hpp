@@ -31,6 +31,7 @@ struct LineShape {
     LineKind kind;
     OmmField field;
     std::uint8_t length;                       // of `bytes`, at most kMostShapeLength
+    std::uint32_t marks;                       // a bit for each of them, the first the lowest
     std::array<char, kMostShapeLength> bytes;  // zeros behind `length`
 };
 // The lines of a message known so, from its CCSDS_OMM_VERS line on.
