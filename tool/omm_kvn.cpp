@@ -280,10 +280,13 @@ bool readKnownLines(OmmInput& input, KvnReading& kvn, OmmFields& fields, std::si
             break;
         const char* const lineFeed = findByte(rest, end, '\n');
         if (lineFeed >= end)
-            break;  // behind the bytes shown, perhaps
-        if (shape.kind == LineKind::kValue) {
-            if (isBlank(*rest) || (shape.field != kOtherField &&
-                                   !takeValue(fields, shape.field, rest, lineFeed, first + place)))
+            break;                         // behind the bytes shown, perhaps
+        if (shape.field != kOtherField) {  // a kValue shape's, the only ones to name a field
+            if (isBlank(*rest) || !takeValue(fields, shape.field, rest, lineFeed, first + place))
+                break;
+            lastPlace = place;
+        } else if (shape.kind == LineKind::kValue) {
+            if (isBlank(*rest))
                 break;
             lastPlace = place;
         } else if (shape.kind == LineKind::kBlank) {
@@ -472,7 +475,7 @@ void startKvn(OmmInput& /* input */, KvnReading& kvn)
     kvn.nextMessage = false;
     kvn.messageLine = 0;
     for (LineShape& shape : kvn.shapes)
-        shape.kind = LineKind::kUnknown;
+        shape = LineShape{LineKind::kUnknown, kOtherField, 0, 0, {}};
 }
 
 bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields)
