@@ -114,22 +114,25 @@ bool isDelimiter(const OmmValue& keyword)
 
 // The first `wanted` byte from `from` on, before `end`: where it is, or
 // a place at or behind `end` where there is none (the caller tells them
-// apart once). With SSE2 sixteen bytes are looked at together, elsewhere eight
-// in a word (the top bit of each zero byte of the word's exclusive or
-// with eight `wanted`, exactly: a byte's low seven bits plus 0x7F reach
-// 0x80 from 1 on, with no carry into the next byte). Reads up to 15 bytes
-// past `end`, as the bytes shown allow.
+// apart once). With SSE2 sixteen bytes are looked at together, elsewhere
+// eight in a word (the top bit of each zero byte of the word's exclusive
+// or with eight `wanted`, exactly: a byte's low seven bits plus 0x7F
+// reach 0x80 from 1 on, with no carry into the next byte). The first
+// group is looked at before `end` is (most lines end in it), even where
+// `from` is at or a little behind `end`: reads up to 15 bytes past the
+// later of the two, as the bytes shown allow.
 #if defined(__SSE2__)
 const char* findByte(const char* from, const char* end, char wanted)
 {
     const __m128i pattern = _mm_set1_epi8(wanted);
-    for (const char* at = from; at < end; at += 16) {
+    for (const char* at = from;; at += 16) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, pattern)));
         if (marks != 0)
             return at + __builtin_ctz(marks);
+        if (end - at <= 16)
+            return end;
     }
-    return end;
 }
 #else
 const char* findByte(const char* from, const char* end, char wanted)
@@ -137,13 +140,14 @@ const char* findByte(const char* from, const char* end, char wanted)
     constexpr std::uint64_t kLow7 = kOnes * 0x7F;
     constexpr std::uint64_t kHigh = kOnes * 0x80;
     const std::uint64_t pattern = kOnes * static_cast<unsigned char>(wanted);
-    for (const char* at = from; at < end; at += 8) {
+    for (const char* at = from;; at += 8) {
         const std::uint64_t others = loadLittle(at) ^ pattern;
         const std::uint64_t marks = ~(((others & kLow7) + kLow7) | others) & kHigh;
         if (marks != 0)
             return at + __builtin_ctzll(marks) / 8;
+        if (end - at <= 8)
+            return end;
     }
-    return end;
 }
 #endif
 
