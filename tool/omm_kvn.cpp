@@ -215,7 +215,7 @@ bool beginsAs(const char* line, const LineShape& shape)
 #if defined(__SSE2__)
     const auto same = [line, &shape](std::size_t at) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
-        const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shape.bytes[at]));
+        const __m128i known = _mm_load_si128(reinterpret_cast<const __m128i*>(&shape.bytes[at]));
         return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, known)));
     };
     return (~(same(0) | same(16) << 16) & shape.marks) == 0;
@@ -479,7 +479,7 @@ void startKvn(OmmInput& /* input */, KvnReading& kvn)
     kvn.nextMessage = false;
     kvn.messageLine = 0;
     for (LineShape& shape : kvn.shapes)
-        shape = LineShape{LineKind::kUnknown, kOtherField, 0, 0, {}};
+        shape = LineShape{{}, 0, LineKind::kUnknown, kOtherField, 0};
 }
 
 bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields)

@@ -31,11 +31,12 @@ enum class LineKind : unsigned char {
 };
 inline constexpr std::size_t kMostShapeLength = 32;
 struct LineShape {
+    // Zeros behind `length`; never a line feed. Aligned for SSE2's compare.
+    alignas(16) std::array<char, kMostShapeLength> bytes;
+    std::uint32_t marks;  // a bit for each of them, the first the lowest
     LineKind kind;
-    OmmField field;                            // kOtherField but for a kValue line's field
-    std::uint8_t length;                       // of `bytes`, at most kMostShapeLength
-    std::uint32_t marks;                       // a bit for each of them, the first the lowest
-    std::array<char, kMostShapeLength> bytes;  // zeros behind `length`; never a line feed
+    OmmField field;       // kOtherField but for a kValue line's field
+    std::uint8_t length;  // of `bytes`, at most kMostShapeLength
 };
 // The lines of a message known so, from its CCSDS_OMM_VERS line on.
 inline constexpr std::size_t kKnownLines = 64;
