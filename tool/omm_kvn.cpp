@@ -271,7 +271,8 @@ void passLine(OmmInput& input, const char* lineFeed)
 // to the compiler (one loop so, not a call a line: 4,186 to 3,562
 // instructions a record on bench/omm.sh's TLE-fields KVN catalog, 5,478
 // to 4,553 on the publisher's).
-bool readKnownLines(OmmInput& input, KvnReading& kvn, OmmFields& fields, std::size_t& lastLine)
+bool readKnownLines(OmmInput& input, const KvnReading& kvn, OmmFields& fields,
+                    std::size_t& lastLine)
 {
     const char* line = input.next;
     const char* const end = input.end;
@@ -480,8 +481,7 @@ void startKvn(OmmInput& /* input */, KvnReading& kvn)
 {
     kvn.nextMessage = false;
     kvn.messageLine = 0;
-    for (LineShape& shape : kvn.shapes)
-        shape = LineShape{{}, 0, LineKind::kUnknown, kOtherField, 0};
+    kvn.shapes.fill(LineShape{{}, 0, LineKind::kUnknown, kOtherField, 0});
 }
 
 bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields)
