@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -53,6 +54,89 @@ TEST(ReadKvnRecord, ReadsWhatPublishersWrite)
         {"a Ctrl-Z ends the text", kKvnMessage + "\x1a" + "GARBAGE", block},
     };
     expectReports(cases);
+}
+
+// The fast way reads a message's line as the same line of the message
+// before was read where it begins with the same bytes, up to its value:
+// messages that differ from the one before, in places and in ways that
+// must take it back to looking at the line.
+TEST(ReadKvnRecord, ReadsAMessageThatDiffersFromTheOneBefore)
+{
+    const std::string block = vanguardBlock();
+    std::string userLines;
+    for (int i = 0; i < 70; ++i)
+        userLines += "USER_DEFINED_X" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    const std::vector<DocumentCase> cases = {
+        {"more blanks behind a '='",
+         kKvnMessage +
+             with(with(kKvnMessage, "EPOCH = ", "EPOCH =  \t "), "= VANGUARD", "=  VANGUARD"),
+         block + block},
+        {"more blanks in front of a '='",
+         kKvnMessage + with(kKvnMessage, "INCLINATION = ", "INCLINATION\t  = "), block + block},
+        {"a keyword one longer, and one shorter",
+         kKvnMessage +
+             with(with(kKvnMessage, "OBJECT_ID = ", "OBJECT_IDS = "), "BSTAR = ", "BSTA = "),
+         block + block},
+        {"a field where another stood",
+         kKvnMessage + with(with(kKvnMessage, "EPHEMERIS_TYPE = 0", "MEAN_MOTION = 10.84869164"),
+                            "MEAN_MOTION = 10.84869164\nECCENTRICITY", "ECCENTRICITY"),
+         block + block},
+        {"a COMMENT, a blank line and a value where others stood",
+         kKvnMessage + with(with(with(kKvnMessage, "\nOBJECT_NAME", "COMMENT\nOBJECT_NAME"),
+                                 "COMMENT GENERATED", "COMMENT\tGENERATED"),
+                            "\nEPOCH", " \t\nEPOCH"),
+         block + block},
+        {"a blank line that holds more, a COMMENT that holds less",
+         kKvnMessage + with(with(kKvnMessage, "\nOBJECT_NAME", "COMMENT x\nOBJECT_NAME"),
+                            "COMMENT GENERATED VIA SPACE-TRACK.ORG API", "COMMENT "),
+         block + block},
+        {"units where the message before had none, and none where it had",
+         with(kKvnMessage, "34.2443", "34.2443 [deg]") +
+             with(kKvnMessage, "10.84869164", "10.84869164 [rev/day]"),
+         block + block},
+        {"values with blanks and CRs behind them, empty values",
+         kKvnMessage + with(with(with(kKvnMessage, "21814", "21814 \r \r"), "= 999", "="),
+                            "= 0\nCLASSIFICATION_TYPE = U", "=\nCLASSIFICATION_TYPE =   "),
+         block + vanguardBlock({"Element set    "})},
+        {"one line fewer, one more, then as the first",
+         kKvnMessage + with(kKvnMessage, "ORIGINATOR = 18 SPCS\n", "") +
+             with(kKvnMessage, "\n\n", "\nORIGINATOR = 18 SPCS\n\n") + kKvnMessage,
+         block + block + block + block},
+        {"the version line with other blanks", kKvnMessage + with(kKvnMessage, "S = ", "S\t= "),
+         block + block},
+        {"LF, CR LF, LF", kKvnMessage + crLf(kKvnMessage) + kKvnMessage, block + block + block},
+        {"messages of more lines than the fast way keeps",
+         kKvnMessage + userLines + kKvnMessage + userLines + kKvnMessage, block + block + block},
+    };
+    expectReports(cases);
+}
+
+// The input is read in blocks; a message's line may stand across a
+// block's end. The first block ends inside a line's keyword, inside its
+// value, at its line feed and right behind it.
+TEST(ReadKvnRecord, ReadsALineAcrossTheBlocksEnd)
+{
+    const std::string line = "INCLINATION = 34.2443\n";
+    const std::size_t lineAt = kKvnMessage.find(line);
+    for (const std::size_t inLine :
+         {std::size_t{3}, std::size_t{16}, line.size() - 1, line.size()}) {
+        SCOPED_TRACE(inLine);
+        // A COMMENT line in the first message, of a length that puts the
+        // block's end there in the message it falls in.
+        std::size_t lead = (kInputBlockSize - lineAt - inLine) % kKvnMessage.size();
+        if (lead < 8)
+            lead += kKvnMessage.size();
+        const std::string comment = "COMMENT" + std::string(lead - 8, ' ') + "\n";
+        std::string document =
+            with(kKvnMessage, "COMMENT GENERATED", comment + "COMMENT GENERATED");
+        std::string report = vanguardBlock();
+        while (document.size() < kInputBlockSize + kKvnMessage.size()) {
+            document += kKvnMessage;
+            report += vanguardBlock();
+        }
+        ASSERT_EQ((kInputBlockSize - lead) % kKvnMessage.size(), lineAt + inLine);
+        EXPECT_EQ(reportOfDocument(document), report);
+    }
 }
 
 }  // namespace

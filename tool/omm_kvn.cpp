@@ -12,7 +12,8 @@
 
 namespace {
 
-bool isBlank(int c) { return c == ' ' || c == '\t'; }
+// Most bytes are above ' ': one comparison tells them.
+bool isBlank(int c) { return c <= ' ' && (c == ' ' || c == '\t'); }
 
 constexpr bool isKeywordPart(int c)
 {
@@ -111,6 +112,45 @@ bool isDelimiter(const OmmValue& keyword)
     failOmm(input, line, "a line that is none of KEYWORD = value, COMMENT, a delimiter and blank");
 }
 
+// The first `wanted` byte from `from` on, before `end`: where it is, or
+// a place at or behind `end` where there is none (the caller tells them
+// apart once). With SSE2 sixteen bytes are looked at together, elsewhere
+// eight in a word (the top bit of each zero byte of the word's exclusive
+// or with eight `wanted`, exactly: a byte's low seven bits plus 0x7F
+// reach 0x80 from 1 on, with no carry into the next byte). The first
+// group is looked at before `end` is (most lines end in it), even where
+// `from` is at or a little behind `end`: reads up to 15 bytes past the
+// later of the two, as the bytes shown allow.
+#if defined(__SSE2__)
+const char* findByte(const char* from, const char* end, char wanted)
+{
+    const __m128i pattern = _mm_set1_epi8(wanted);
+    for (const char* at = from;; at += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, pattern)));
+        if (marks != 0)
+            return at + __builtin_ctz(marks);
+        if (end - at <= 16)
+            return end;
+    }
+}
+#else
+const char* findByte(const char* from, const char* end, char wanted)
+{
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(wanted);
+    for (const char* at = from;; at += 8) {
+        const std::uint64_t others = loadLittle(at) ^ pattern;
+        const std::uint64_t marks = ~(((others & kLow7) + kLow7) | others) & kHigh;
+        if (marks != 0)
+            return at + __builtin_ctzll(marks) / 8;
+        if (end - at <= 8)
+            return end;
+    }
+}
+#endif
+
 // Past the keyword bytes from `at` on: the first other byte. With SSE2
 // sixteen bytes are looked at together (the bytes shown have room behind
 // them): with pastBlankRun, 7,055 to 6,002 instructions a record on
@@ -160,74 +200,184 @@ const char* pastBlankRun(const char* at)
     return at;
 }
 
-// The usual line at the next byte, whole in the bytes shown: blank, a
-// COMMENT, or "KEYWORD = value" of a keyword other than CCSDS_OMM_VERS
-// inside a message, read at once from where its line feed stands; false,
-// nothing taken, where it is another, for the plain way to take.
-bool readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, std::size_t& lastLine)
+// What the fast way made of the line at the next byte.
+enum class UsualLine {
+    kNone,     // none it reads: nothing taken, for the plain way
+    kRead,     // blank, a COMMENT, or "KEYWORD = value" inside a message, read
+    kVersion,  // a CCSDS_OMM_VERS line, passed
+};
+
+// Whether the line at `line` begins with the bytes of `shape`: with SSE2
+// its first 32 bytes compared at once (the bytes shown have room behind
+// them), elsewhere byte by byte.
+bool beginsAs(const char* line, const LineShape& shape)
+{
+#if defined(__SSE2__)
+    const auto same = [line, &shape](std::size_t at) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+        const __m128i known = _mm_load_si128(reinterpret_cast<const __m128i*>(&shape.bytes[at]));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, known)));
+    };
+    return (~(same(0) | same(16) << 16) & shape.marks) == 0;
+#else
+    return std::memcmp(line, shape.bytes.data(), shape.length) == 0;
+#endif
+}
+
+// The value of `field` from `from` up to `lineFeed`, on `line`, as the
+// plain way takes it: without the blanks and CRs behind it, and, but for
+// the name, without the units in brackets behind it. False, nothing
+// taken, where the plain way has more to say: given twice, too long.
+inline bool takeValue(OmmFields& fields, OmmField field, const char* from, const char* lineFeed,
+                      std::size_t line)
+{
+    OmmValue& value = fields.values[field];
+    if (value.given || static_cast<std::size_t>(lineFeed - from) > kMostValueLength)
+        return false;
+    const char* end = lineFeed;
+    // Blanks, tabs and CRs are all below '!'.
+    const auto trimBlanks = [from, &end] {
+        while (end > from && static_cast<unsigned char>(end[-1]) <= ' ' &&
+               (isBlank(end[-1]) || end[-1] == '\r'))
+            --end;
+    };
+    trimBlanks();
+    if (field != kObjectName && end > from && end[-1] == ']') {
+        const char* const bracket = findByte(from, end, '[');
+        if (bracket < end) {
+            end = bracket;
+            trimBlanks();
+        }
+    }
+    copyValue(value, from, static_cast<std::size_t>(end - from), line);
+    return true;
+}
+
+// Passes the line whose line feed is at `lineFeed`.
+void passLine(OmmInput& input, const char* lineFeed)
+{
+    input.next = lineFeed + 1;
+    ++input.line;
+}
+
+// Reads the lines from the next byte on the way the shapes kept for
+// their places in the message say, as long as each begins with its
+// shape's bytes and is whole in the bytes shown: the plain way reads them
+// so too, each keyword ending where its shape's does, each value (if
+// any) beginning behind the shape's bytes unless a blank stands there.
+// True where it stopped behind a CCSDS_OMM_VERS line, false in front of a
+// line it leaves to the rest of the fast way. Where it stands is kept in
+// locals as it goes: the values' bytes it copies could be anything else
+// to the compiler (one loop so, not a call a line: 4,186 to 3,562
+// instructions a record on bench/omm.sh's TLE-fields KVN catalog, 5,478
+// to 4,553 on the publisher's).
+bool readKnownLines(OmmInput& input, const KvnReading& kvn, OmmFields& fields,
+                    std::size_t& lastLine)
+{
+    const char* line = input.next;
+    const char* const end = input.end;
+    const std::size_t first = kvn.messageLine;
+    std::size_t place = input.line - first;  // from the CCSDS_OMM_VERS line on
+    std::size_t lastPlace = lastLine - first;
+    bool version = false;
+    for (; place < kKnownLines && !version; ++place) {
+        const LineShape& shape = kvn.shapes[place];
+        const char* const rest = line + shape.length;
+        if (!beginsAs(line, shape))
+            break;
+        const char* const lineFeed = findByte(rest, end, '\n');
+        if (lineFeed >= end)
+            break;                         // behind the bytes shown, perhaps
+        if (shape.field != kOtherField) {  // a kValue shape's, the only ones to name a field
+            if (isBlank(*rest) || !takeValue(fields, shape.field, rest, lineFeed, first + place))
+                break;
+            lastPlace = place;
+        } else if (shape.kind == LineKind::kValue) {
+            if (isBlank(*rest))
+                break;
+            lastPlace = place;
+        } else if (shape.kind == LineKind::kBlank) {
+            if (lineFeed != rest)
+                break;
+        } else if (shape.kind == LineKind::kVersion) {
+            version = true;
+        } else if (shape.kind != LineKind::kComment) {
+            break;  // none known
+        }
+        line = lineFeed + 1;
+    }
+    input.next = line;
+    input.line = first + place;
+    lastLine = first + lastPlace;
+    return version;
+}
+
+// Keeps how the line at `line` begins, up to `end`, as `shape`, where
+// there is room for it.
+void keepShape(LineShape* shape, LineKind kind, OmmField field, const char* line, const char* end)
+{
+    const auto length = static_cast<std::size_t>(end - line);
+    if (shape == nullptr || length > kMostShapeLength)
+        return;
+    shape->kind = kind;
+    shape->field = field;
+    shape->length = static_cast<std::uint8_t>(length);
+    shape->marks = static_cast<std::uint32_t>((std::uint64_t{1} << length) - 1);
+    shape->bytes = {};
+    std::memcpy(shape->bytes.data(), line, length);
+}
+
+// The usual line at the next byte, whole in the bytes shown, read at once
+// from where its line feed stands, as the plain way reads it; inside a
+// message, how it begins kept as `shape` (where not null).
+UsualLine readUsualLine(OmmInput& input, OmmFields& fields, bool inMessage, LineShape* shape,
+                        std::size_t& lastLine)
 {
     const char* const line = input.next;
-    const void* const found = std::memchr(line, '\n', bytesShown(input));
-    if (found == nullptr)
-        return false;
-    const char* const lineFeed = static_cast<const char*>(found);
+    const char* const lineFeed = findByte(line, input.end, '\n');
+    if (lineFeed >= input.end)
+        return UsualLine::kNone;
+    // Every step below stops at the line feed at the latest.
     const char* c = line;
-    while (*c == ' ' || *c == '\t')
+    while (isBlank(*c))
         ++c;
     const char* const keyword = c;
     c = pastKeyword(c);
     const auto keywordLength = static_cast<std::size_t>(c - keyword);
     const bool lineEnd = c == lineFeed || (*c == '\r' && c + 1 == lineFeed);
-    if (keywordLength == 0 && !lineEnd)
-        return false;
-    const bool comment = keywordLength == 7 && std::memcmp(keyword, "COMMENT", 7) == 0 &&
-                         (lineEnd || *c == ' ' || *c == '\t');
-    if (keywordLength > 0 && !comment) {
-        c = pastBlankRun(c);
-        if (*c != '=' || !inMessage || keywordLength > kMostNameLength ||
-            (keywordLength == 14 && std::memcmp(keyword, "CCSDS_OMM_VERS", 14) == 0))
-            return false;  // a delimiter, a fault, a message's start: the plain way's
-        ++c;
-        while (*c == ' ' || *c == '\t')
-            ++c;
-        const OmmField field = ommFieldNamed(keyword, keywordLength);
-        if (field != kOtherField) {
-            OmmValue& value = fields.values[field];
-            const auto length = static_cast<std::size_t>(lineFeed - c);
-            if (value.given || length > kMostValueLength)
-                return false;  // given twice, or too long: the plain way says so
-            copyValue(value, c, length, input.line);
-            trimValue(value, field);
-        }
-        lastLine = input.line;
+    if (keywordLength == 0) {
+        if (!lineEnd)
+            return UsualLine::kNone;
+        keepShape(shape, LineKind::kBlank, kOtherField, line, lineFeed);
+        passLine(input, lineFeed);
+        return UsualLine::kRead;
     }
-    input.next = lineFeed + 1;
-    ++input.line;
-    return true;
-}
-
-// A message's usual first line at the next byte, whole in the bytes
-// shown: CCSDS_OMM_VERS from the line's start, blanks perhaps, '=', and
-// whatever the line holds then, read past. Whether it was one, and was
-// passed (7,290 to 7,055 instructions a record on bench/omm.sh's KVN
-// catalog).
-bool passUsualVersionLine(OmmInput& input)
-{
-    constexpr std::size_t kLength = 14;
-    const char* const line = input.next;
-    if (bytesShown(input) <= kLength || std::memcmp(line, "CCSDS_OMM_VERS", kLength) != 0)
-        return false;
-    const char* c = line + kLength;
+    if (keywordLength == 7 && std::memcmp(keyword, "COMMENT", 7) == 0 && (lineEnd || isBlank(*c))) {
+        if (!lineEnd)
+            keepShape(shape, LineKind::kComment, kOtherField, line, c + 1);
+        passLine(input, lineFeed);
+        return UsualLine::kRead;
+    }
+    c = pastBlankRun(c);
+    if (*c != '=' || keywordLength > kMostNameLength)
+        return UsualLine::kNone;  // a delimiter, a fault: the plain way's
+    if (keywordLength == 14 && std::memcmp(keyword, "CCSDS_OMM_VERS", 14) == 0) {
+        keepShape(shape, LineKind::kVersion, kOtherField, line, c + 1);
+        passLine(input, lineFeed);
+        return UsualLine::kVersion;
+    }
+    if (!inMessage)
+        return UsualLine::kNone;  // the plain way says so
+    ++c;
     while (isBlank(*c))
         ++c;
-    if (*c != '=')
-        return false;  // another keyword, or no '=': the plain way's
-    const void* const lineFeed = std::memchr(c, '\n', static_cast<std::size_t>(input.end - c));
-    if (lineFeed == nullptr)
-        return false;
-    input.next = static_cast<const char*>(lineFeed) + 1;
-    ++input.line;
-    return true;
+    const OmmField field = ommFieldNamed(keyword, keywordLength);
+    if (field != kOtherField && !takeValue(fields, field, c, lineFeed, input.line))
+        return UsualLine::kNone;
+    keepShape(shape, LineKind::kValue, field, line, c);
+    lastLine = input.line;
+    passLine(input, lineFeed);
+    return UsualLine::kRead;
 }
 
 // Reads the next message into `fields`, its usual lines the fast way
@@ -243,21 +393,33 @@ bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
     const auto versionLine = [&](std::size_t line) {
         if (inMessage) {
             kvn.nextMessage = true;
+            kvn.messageLine = line;
             fields.endLine = lastLine;
             return true;
         }
         inMessage = true;
+        kvn.messageLine = line;
         lastLine = line;
         return false;
     };
     for (;;) {
         if (fast) {
+            if (inMessage && readKnownLines(input, kvn, fields, lastLine)) {
+                if (versionLine(input.line - 1))
+                    return true;
+                continue;
+            }
             if (bytesShown(input) < kMostAhead)
                 (void)showMore(input, kMostAhead);
-            if (readUsualLine(input, fields, inMessage, lastLine))
-                continue;
             const std::size_t line = input.line;
-            if (passUsualVersionLine(input)) {
+            // The line's place in its message, from the CCSDS_OMM_VERS line on.
+            const std::size_t place = line - kvn.messageLine;
+            LineShape* const shape =
+                inMessage && place < kKnownLines ? &kvn.shapes[place] : nullptr;
+            const UsualLine read = readUsualLine(input, fields, inMessage, shape, lastLine);
+            if (read == UsualLine::kRead)
+                continue;
+            if (read == UsualLine::kVersion) {
                 if (versionLine(line))
                     return true;
                 continue;
@@ -315,7 +477,12 @@ bool readMessage(OmmInput& input, KvnReading& kvn, OmmFields& fields, bool fast)
 
 }  // namespace
 
-void startKvn(OmmInput& /* input */, KvnReading& kvn) { kvn.nextMessage = false; }
+void startKvn(OmmInput& /* input */, KvnReading& kvn)
+{
+    kvn.nextMessage = false;
+    kvn.messageLine = 0;
+    kvn.shapes.fill(LineShape{{}, 0, LineKind::kUnknown, kOtherField, 0});
+}
 
 bool readKvnRecord(OmmInput& input, KvnReading& kvn, OmmFields& fields)
 {
