@@ -353,7 +353,9 @@ bool fieldShapedNumber(const char* text, std::size_t length, std::size_t width, 
         return false;  // no ones digit; at most 15 digits with the point
     const std::size_t point = length - behind - 1;
     const unsigned within = (1U << length) - 1;
-    const unsigned wantedDigits = within & ~(1U << point) & ~((1U << start) - 1);
+    // Every byte a digit but the point and the minus: both bits are set
+    // in `within`, so clearing them is taking them out.
+    const unsigned wantedDigits = within ^ (1U << point) ^ static_cast<unsigned>(start);
     if ((digitBits(text) & within) != wantedDigits || text[point] != '.' ||
         (text[start] == '0' && point - start > 1))
         return false;
