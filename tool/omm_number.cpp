@@ -365,12 +365,4 @@ bool fieldShapedNumber(const char* text, std::size_t length, std::size_t width, 
     return true;
 }
 
-std::uint64_t fieldShapedDigits(const char* text, std::size_t length, int decimals)
-{
-    const std::size_t start = text[0] == '-' ? 1 : 0;
-    const std::size_t point = length - static_cast<std::size_t>(decimals) - 1;
-    return runValue(text + start, static_cast<int>(point - start)) * kPowersOfTen[decimals] +
-           runValue(text + point + 1, decimals);
-}
-
 unsigned digitBits(const char* at) { return classesOf(at).digits; }

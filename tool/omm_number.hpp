@@ -9,9 +9,11 @@
 // conversion needs.
 #pragma once
 
+#include "field_number.hpp"
 #include "fixed_text.hpp"
 #include "text.hpp"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -102,8 +104,17 @@ double valueOf(const UsualNumber& number);
 bool fieldShapedNumber(const char* text, std::size_t length, std::size_t width, int decimals,
                        NumberText& out);
 
-// Such a number's digits as one whole number, its sign aside.
-std::uint64_t fieldShapedDigits(const char* text, std::size_t length, int decimals);
+// Such a number's digits as one whole number, its sign aside, where it has
+// seven decimals or more (the mean motion's eight, the eccentricity's
+// seven): then at most eight digits stand on either side of the point.
+inline std::uint64_t fieldShapedDigits(const char* text, std::size_t length, int decimals)
+{
+    assert(decimals >= 7 && decimals <= 8);
+    const std::size_t start = text[0] == '-' ? 1 : 0;
+    const std::size_t point = length - static_cast<std::size_t>(decimals) - 1;
+    return digitsValue(text + start, point - start) * kPowersOfTen[decimals] +
+           digitsValue(text + point + 1, static_cast<std::size_t>(decimals));
+}
 
 // The digits among the sixteen bytes from `at` on, a bit each, the lowest
 // for the first byte: the host's instructions decide here (SSE2, or eight
