@@ -255,7 +255,13 @@ bool readCsvRecord(OmmInput& input, CsvReading& csv, OmmFields& fields)
 
 bool readCsvRecordFast(OmmInput& input, CsvReading& csv, OmmFields& fields)
 {
-    passEmptyLines(input);
-    (void)showMore(input, kMostAhead);  // a row of 4 KiB or less stands whole
+    // Tested here first, as nearly every row comes right behind the one
+    // before: an empty line, and the bytes shown running short. A row
+    // behind an empty line at the view's end goes the plain way, which
+    // passes empty lines itself.
+    if (input.next < input.end && (*input.next == '\n' || *input.next == '\r'))
+        passEmptyLines(input);
+    if (bytesShown(input) < kMostAhead)
+        (void)showMore(input, kMostAhead);  // a row of 4 KiB or less stands whole
     return readUsualRow(input, csv, fields) || readCsvRecord(input, csv, fields);
 }
