@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <string>
+
+// WASI has no setjmp: the messages' cases below run on the other hosts,
+// whose builds of the same readers they hold.
+#if !defined(__wasi__)
+#include <csetjmp>
+#endif
 
 namespace {
 
@@ -167,6 +172,7 @@ TEST(ReadXmlRecord, ReadsRecordsThatRepeatTheMarkupBeforeThem)
     expectReports(cases);
 }
 
+#if !defined(__wasi__)
 std::jmp_buf runFailed;
 std::string runFailure;
 
@@ -230,5 +236,7 @@ TEST(ReadXmlRecord, SaysWhatIsWrongInARecordThatRepeatsTheMarkupBeforeIt)
         EXPECT_EQ(messageOf(c.document, reportOmmRecords), c.message);
     }
 }
+
+#endif
 
 }  // namespace
