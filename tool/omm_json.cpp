@@ -384,23 +384,11 @@ bool startObject(OmmInput& input, JsonReading& json)
 // holds: it stops there, reading on only to look ahead (at most 32 bytes),
 // which the room behind the bytes shown allows.
 
+// The bytes that end a string's run of plain bytes: a quote, a backslash,
+// and every control byte and byte from 0x80 up (firstStop's own).
+constexpr RunStops kStringStops = {'"', '\\', '"', '"'};
+
 #if defined(__SSE2__)
-constexpr std::size_t kStringStep = 16;
-
-// Where the first byte that ends a string's run of plain bytes stands
-// among the sixteen from `at` on: a quote, a backslash, a control byte or
-// one from 0x80 up (a signed comparison with 0x20 takes both at once); 16
-// where none does.
-std::size_t stringStop(const char* at)
-{
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i stops = _mm_cmplt_epi8(chars, _mm_set1_epi8(0x20));
-    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(chars, _mm_set1_epi8('"')));
-    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(chars, _mm_set1_epi8('\\')));
-    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(stops)) | 1U << 16;
-    return static_cast<std::size_t>(__builtin_ctz(marks));
-}
-
 // Whether the bytes of `lead` stand from `at` on: those its mask marks, the
 // zero byte of a lead of none too.
 bool leadsHere(const char* at, const JsonLead& lead)
@@ -413,26 +401,6 @@ bool leadsHere(const char* at, const JsonLead& lead)
     return (~(same(0) | same(16) << 16) & lead.mask) == 0;
 }
 #else
-constexpr std::size_t kStringStep = 8;
-
-// The same among eight bytes in a word, the top bit of each byte marking
-// it: a byte's low seven bits plus 0x60 reach 0x80 from 0x20 on, and plus
-// 0x7F from 1 on, with no carry into the next byte, so a byte below 0x20,
-// and a zero byte of the word's exclusive or with a quote or a backslash,
-// keep their top bit clear; 8 where none does.
-std::size_t stringStop(const char* at)
-{
-    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-    constexpr std::uint64_t kHigh = kOnes * 0x80;
-    const std::uint64_t eight = loadLittle(at);
-    std::uint64_t marks = (~(((eight & kLow7) + kOnes * 0x60) | eight) & kHigh) | (eight & kHigh);
-    for (const std::uint64_t stop : {kOnes * '"', kOnes * '\\'}) {
-        const std::uint64_t v = eight ^ stop;
-        marks |= ~(((v & kLow7) + kLow7) | v) & kHigh;
-    }
-    return marks == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
-}
-
 // The same a word at a time, the first byte the lowest.
 bool leadsHere(const char* at, const JsonLead& lead)
 {
@@ -447,17 +415,6 @@ bool leadsHere(const char* at, const JsonLead& lead)
     return differing == 0;
 }
 #endif
-
-// The byte that ends the run of plain bytes from `from` on: a string's
-// closing quote where it is one.
-const char* stringEnd(const char* from)
-{
-    for (;; from += kStringStep) {
-        const std::size_t stop = stringStop(from);
-        if (stop < kStringStep)
-            return from + stop;
-    }
-}
 
 // The length of the number JSON writes at `at`,
 // -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is,
@@ -592,7 +549,7 @@ bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
             if (c != '"')
                 return false;  // a comma in front of the brace too
             const char* const name = at + 1;
-            const char* const quote = stringEnd(name);
+            const char* const quote = firstStop(name, input.end, kStringStops);
             const auto length = static_cast<std::size_t>(quote - name);
             if (*quote != '"' || length > kMostNameLength)
                 return false;
@@ -611,7 +568,7 @@ bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
         std::size_t length = 0;
         if (*at == '"') {
             first = at + 1;
-            const char* const quote = stringEnd(first);
+            const char* const quote = firstStop(first, input.end, kStringStops);
             if (*quote != '"')
                 return false;
             length = static_cast<std::size_t>(quote - first);
