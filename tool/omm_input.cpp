@@ -163,6 +163,22 @@ const char* firstStop(const char* from, const char* end, const RunStops& stops)
     return end;
 }
 
+bool sameAsKept(const char* at, const char* kept, std::uint32_t marks)
+{
+#if defined(__SSE2__)
+    const auto same = [at, kept](std::size_t from) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+        const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + from));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, known)));
+    };
+    return (~(same(0) | same(16) << 16) & marks) == 0;
+#else
+    // The marked bytes are the first ones: as many as `marks` has bits.
+    const std::size_t count = ~marks == 0 ? 32 : static_cast<std::size_t>(__builtin_ctz(~marks));
+    return std::memcmp(at, kept, count) == 0;
+#endif
+}
+
 void startOmmInput(OmmInput& input, InputFile& file)
 {
     input = OmmInput{};

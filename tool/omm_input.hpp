@@ -11,6 +11,7 @@
 #include "line_reading.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 // The bytes of the text a reader has before it.
 struct OmmInput {
@@ -80,6 +81,13 @@ struct RunStops {
 // it is, or `end`. Reads up to 15 bytes past `end`, as the bytes shown
 // allow.
 const char* firstStop(const char* from, const char* end, const RunStops& stops);
+
+// Whether the bytes from `at` on are those of `kept` wherever `marks` has
+// a bit, the lowest for the first byte; `marks` marks the first bytes, up
+// to 32: the bytes in front of a value as the record before held them at
+// the same place, which a reader's fast way compares in one step. Reads
+// 32 bytes from each, as the bytes shown and `kept` allow.
+bool sameAsKept(const char* at, const char* kept, std::uint32_t marks);
 
 // What an OMM error does with its message: the run driver installs the end
 // of the run, a harness that runs the readers in process its own. It must

@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "omm_json.hpp"
 
-#include "numbers.hpp"
 #include "omm_number.hpp"
 
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -388,34 +383,6 @@ bool startObject(OmmInput& input, JsonReading& json)
 // and every control byte and byte from 0x80 up (firstStop's own).
 constexpr RunStops kStringStops = {'"', '\\', '"', '"'};
 
-#if defined(__SSE2__)
-// Whether the bytes of `lead` stand from `at` on: those its mask marks, the
-// zero byte of a lead of none too.
-bool leadsHere(const char* at, const JsonLead& lead)
-{
-    const auto same = [&](std::size_t from) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
-        const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lead.bytes + from));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, known)));
-    };
-    return (~(same(0) | same(16) << 16) & lead.mask) == 0;
-}
-#else
-// The same a word at a time, the first byte the lowest.
-bool leadsHere(const char* at, const JsonLead& lead)
-{
-    const std::size_t compared = lead.length != 0 ? lead.length : 1;  // as the mask has it
-    std::uint64_t differing = 0;
-    for (std::size_t from = 0; from < compared; from += 8) {
-        const std::size_t count = compared - from;
-        const std::uint64_t mask =
-            count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
-        differing |= (loadLittle(at + from) ^ loadLittle(lead.bytes + from)) & mask;
-    }
-    return differing == 0;
-}
-#endif
-
 // The length of the number JSON writes at `at`,
 // -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is,
 // or where it is not read here: the plain way reads that one. A number
@@ -530,7 +497,7 @@ bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
     for (;; ++lead) {
         // The lead: as the last object's, or read, up to the value.
         OmmField field = kOtherField;
-        if (leadsHere(at, *lead)) {
+        if (sameAsKept(at, lead->bytes, lead->mask)) {
             at += lead->length;
             line += lead->lineFeeds;
             field = lead->field;

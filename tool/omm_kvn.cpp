@@ -207,23 +207,6 @@ enum class UsualLine {
     kVersion,  // a CCSDS_OMM_VERS line, passed
 };
 
-// Whether the line at `line` begins with the bytes of `shape`: with SSE2
-// its first 32 bytes compared at once (the bytes shown have room behind
-// them), elsewhere byte by byte.
-bool beginsAs(const char* line, const LineShape& shape)
-{
-#if defined(__SSE2__)
-    const auto same = [line, &shape](std::size_t at) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
-        const __m128i known = _mm_load_si128(reinterpret_cast<const __m128i*>(&shape.bytes[at]));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, known)));
-    };
-    return (~(same(0) | same(16) << 16) & shape.marks) == 0;
-#else
-    return std::memcmp(line, shape.bytes.data(), shape.length) == 0;
-#endif
-}
-
 // The value of `field` from `from` up to `lineFeed`, on `line`, as the
 // plain way takes it: without the blanks and CRs behind it, and, but for
 // the name, without the units in brackets behind it. False, nothing
@@ -283,7 +266,7 @@ bool readKnownLines(OmmInput& input, const KvnReading& kvn, OmmFields& fields,
     for (; place < kKnownLines && !version; ++place) {
         const LineShape& shape = kvn.shapes[place];
         const char* const rest = line + shape.length;
-        if (!beginsAs(line, shape))
+        if (!sameAsKept(line, shape.bytes.data(), shape.marks))
             break;
         const char* const lineFeed = findByte(rest, end, '\n');
         if (lineFeed >= end)

@@ -31,8 +31,8 @@ enum class LineKind : unsigned char {
 };
 inline constexpr std::size_t kMostShapeLength = 32;
 struct LineShape {
-    // Zeros behind `length`; never a line feed. Aligned for SSE2's compare.
-    alignas(16) std::array<char, kMostShapeLength> bytes;
+    // Zeros behind `length`; never a line feed.
+    std::array<char, kMostShapeLength> bytes;
     std::uint32_t marks;  // a bit for each of them, the first the lowest
     LineKind kind;
     OmmField field;       // kOtherField but for a kValue line's field
