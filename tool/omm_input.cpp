@@ -173,8 +173,9 @@ bool sameAsKept(const char* at, const char* kept, std::uint32_t marks)
     };
     return (~(same(0) | same(16) << 16) & marks) == 0;
 #else
-    // The marked bytes are the first ones: as many as `marks` has bits.
-    const std::size_t count = ~marks == 0 ? 32 : static_cast<std::size_t>(__builtin_ctz(~marks));
+    // The marked bytes are the first ones: as many as `marks` has bits, up
+    // to 32, which the 64-bit word's first clear bit counts.
+    const auto count = static_cast<std::size_t>(__builtin_ctzll(~std::uint64_t{marks}));
     return std::memcmp(at, kept, count) == 0;
 #endif
 }
