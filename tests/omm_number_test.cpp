@@ -227,6 +227,65 @@ std::string plainText(const std::string& text, std::size_t width, int decimals)
     return std::string(made.chars.data(), made.length);
 }
 
+// The text the report makes of the number's double: formatFixed's.
+std::string doubleText(const std::string& text, std::size_t width, int decimals)
+{
+    char made[64];
+    const char* const end = putFixedPlain(made, valueOf(scan(text)), width, decimals);
+    return std::string(made, static_cast<std::size_t>(end - made));
+}
+
+// A number with an exponent is written from its own digits where its value
+// has no more decimals than the report prints; that text, and the one of
+// any other, is the one its double gives.
+TEST(NumberText, WritesAnExponentsDigitsAsItsDoubleGivesThem)
+{
+    const struct {
+        const char* text;
+        std::size_t width;
+        int decimals;
+        const char* made;
+    } cases[] = {
+        {"-1.6E-7", 10, 8, "-0.00000016"},
+        {"1.6e-9", 10, 8, "0.00000000"},
+        {"5E-1", 8, 4, "  0.5000"},
+        {"2.052356E2", 8, 4, "205.2356"},
+        {"-0E0", 8, 4, " -0.0000"},
+        {"0.00000E-0", 10, 8, "0.00000000"},
+        {"1e-4", 9, 7, "0.0001000"},
+        {"12.34500E+1", 8, 4, "123.4500"},
+        {"-12345678.9E-3", 11, 8, "-12345.67890000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const NumberText made = numberText(scan(c.text), c.width, c.decimals, putFixed);
+        EXPECT_EQ(std::string(made.chars.data(), made.length), c.made);
+        EXPECT_EQ(doubleText(c.text, c.width, c.decimals), c.made);
+    }
+    const struct {
+        std::size_t width;
+        int decimals;
+    } layouts[] = {{8, 4}, {9, 7}, {10, 8}, {11, 8}};
+    std::mt19937 random(1957);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 3 == 0 ? "-" : "";
+        const std::size_t digits = 1 + random() % 17;
+        const std::size_t point = random() % (digits + 1);
+        for (std::size_t j = 0; j < digits; ++j) {
+            if (j == point)
+                text += '.';
+            text += static_cast<char>('0' + (random() % 4 == 0 ? 0 : random() % 10));
+        }
+        text += random() % 2 == 0 ? "E" : "e-";
+        text += std::to_string(random() % 24);
+        const auto& layout = layouts[random() % 4];
+        SCOPED_TRACE(text);
+        const NumberText made = numberText(scan(text), layout.width, layout.decimals, putFixed);
+        ASSERT_EQ(std::string(made.chars.data(), made.length),
+                  doubleText(text, layout.width, layout.decimals));
+    }
+}
+
 // A text in a value's room: sixteen bytes and more may be read behind it.
 struct ValueText {
     char bytes[64];

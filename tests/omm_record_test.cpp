@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What an OMM record's values give in the report, the form aside: CSV
 // carries them here; each form's own spellings have their own tests.
+#include "omm_csv.hpp"
 #include "omm_documents.hpp"
 #include "omm_fields.hpp"
 #include "omm_record.hpp"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,6 +205,76 @@ TEST(ReportOmmRecords, WritesEveryRecordInInputOrder)
         expected += vanguardBlock({"Catalog id " + number});
     }
     EXPECT_EQ(reportOfDocument(many), expected);
+}
+
+// What the usual record's way makes of the CSV document's one record:
+// false where it leaves the record to the fast way field by field, having
+// written nothing; the report where it takes it.
+bool usualReport(const std::string& document, std::string& report)
+{
+    MemoryInput memory(document);
+    MemoryOutput written;
+    static OmmFields fields;  // 48 KiB
+    static CsvReading csv;
+    OmmInput input;
+    startOmmInput(input, *memory.input);
+    startCsv(input, csv);
+    EXPECT_TRUE(readCsvRecord(input, csv, fields));
+    const bool usual = reportUsualOmmRecord(*written.output, fields);
+    report = written.content();
+    return usual;
+}
+
+// The usual record's way takes a record as publishers write it, the
+// sample's own spellings too (".1845686", "-1.6E-7"), and as element sets
+// write it, with the plain way's bytes; what it leaves, it leaves whole:
+// what no such shape holds, and what the field by field way says is wrong.
+TEST(ReportUsualOmmRecord, TakesThePublishersSpellingsAndLeavesTheRest)
+{
+    const struct {
+        std::vector<std::string> changes;
+        bool usual;
+    } cases[] = {
+        {{}, true},
+        {{"ECCENTRICITY=0.1845686", "MEAN_MOTION_DOT=-0.00000016"}, true},
+        {{"INCLINATION=34.24", "RA_OF_ASC_NODE=225", "MEAN_ANOMALY=205."}, true},
+        {{"MEAN_MOTION=10.8486916", "ECCENTRICITY=.18"}, true},
+        {{"ECCENTRICITY=0", "MEAN_MOTION_DOT=0"}, true},
+        {{"ARG_OF_PERICENTER=+162.2516", "MEAN_ANOMALY=2.052356E2"}, true},
+        {{"INCLINATION=34.24435"}, true},  // more decimals: the double's text
+        {{"ELEMENT_SET_NO", "REV_AT_EPOCH", "MEAN_MOTION_DOT"}, true},
+        {{"NORAD_CAT_ID=799501299", "REV_AT_EPOCH=1234567"}, true},
+        {{"ECCENTRICITY=.18456860"}, false},  // eight decimals
+        {{"ECCENTRICITY=1.845686E-1"}, false},
+        {{"ECCENTRICITY=1"}, false},
+        {{"ECCENTRICITY=-.1"}, false},
+        {{"MEAN_MOTION=1.084869164E+1"}, false},
+        {{"MEAN_MOTION=-10.84869164"}, false},
+        {{"MEAN_MOTION=0.0"}, false},  // stops the run, the other way
+        {{"EPOCH=2020-287T04:52:48.472320", "MEAN_MOTION=10.84869164"}, true},
+        {{"EPOCH=2020-10-13T04:52:48.47232Z"}, true},
+        {{"EPOCH=2020-10-13T04:52:60"}, false},
+        {{"NORAD_CAT_ID=+5"}, false},
+        {{"OBJECT_NAME=VANGUARD\t1"}, false},
+        {{"INCLINATION=34.2443x"}, false},
+        {{"MEAN_MOTION_DOT=--1"}, false},
+        {{"MEAN_ANOMALY"}, false},
+        {{"INCLINATION="}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string document = vanguardCsv(c.changes);
+        SCOPED_TRACE(document);
+        std::string report;
+        ASSERT_EQ(usualReport(document, report), c.usual);
+        if (!c.usual) {
+            EXPECT_EQ(report, "");
+            continue;
+        }
+        MemoryInput memory(document);
+        MemoryOutput plain;
+        reportOmmRecordsPlain(*memory.input, *plain.output, InputForm::kCsv);
+        EXPECT_EQ(report, plain.content());
+    }
 }
 
 }  // namespace

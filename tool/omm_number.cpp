@@ -239,10 +239,56 @@ Word wholeNumberOf(const char* text, std::size_t length)
     return word;
 }
 
+namespace {
+
+// The text of a number with an exponent ("-1.6E-7") whose value has at
+// most `decimals` decimals, and at most 15 digits with them: its digits
+// moved to their places, zeros around them, blanks in front. Its length
+// 0 where the value has more.
+NumberText shiftedText(const OmmNumber& number, std::size_t width, int decimals)
+{
+    assert(decimals >= 0 && decimals <= 16);  // the report's are 4 to 8
+    NumberText text;  // only the first `length` characters are set
+    text.length = 0;
+    // |value| x 10^decimals = whole x 10^shift, a whole number where the
+    // zeros at the end of the digits make up for a negative shift.
+    const int shift = number.magnitude - number.count + decimals;
+    if (number.count > 19 ||
+        (number.count > 0 && (shift < -number.trailingZeros || number.count + shift > 15)))
+        return text;
+    std::uint64_t scaled = 0;
+    if (number.count > 0)
+        scaled =
+            shift >= 0 ? number.whole * kPowersOfTen[shift] : number.whole / kPowersOfTen[-shift];
+    char digits[24];  // written from the end: the decimals, the point, the rest
+    char* first = digits + sizeof digits;
+    for (int i = 0; i < decimals; ++i, scaled /= 10)
+        *--first = static_cast<char>('0' + scaled % 10);
+    *--first = '.';
+    do {
+        *--first = static_cast<char>('0' + scaled % 10);
+        scaled /= 10;
+    } while (scaled > 0);
+    if (number.negative)
+        *--first = '-';
+    const auto length = static_cast<std::size_t>(digits + sizeof digits - first);
+    char* const at = padTo(text.chars.data(), width, length);
+    std::memcpy(at, first, length);
+    text.length = static_cast<std::size_t>(at - text.chars.data()) + length;
+    return text;
+}
+
+}  // namespace
+
 NumberText numberText(const OmmNumber& number, std::size_t width, int decimals, PutFixed put)
 {
     const int integerDigits = number.magnitude > 0 ? number.magnitude : 0;
     NumberText text;  // only the first `length` characters are set
+    if (!number.plain) {
+        text = shiftedText(number, width, decimals);
+        if (text.length > 0)
+            return text;
+    }
     if (!number.plain || number.decimals > decimals || integerDigits + decimals > 15) {
         const char* const end = put(text.chars.data(), valueOf(number), width, decimals);
         text.length = static_cast<std::size_t>(end - text.chars.data());

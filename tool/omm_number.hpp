@@ -56,10 +56,11 @@ inline constexpr std::size_t kMostWholeDigits = 15;
 Word wholeNumberOf(const char* text, std::size_t length);
 
 // The number's text as the report prints it in `width` with `decimals`:
-// where it is written plain (no exponent) with at most `decimals`
-// decimals, and its digits, once zeros fill the decimals, are at most 15,
-// its own digits, zeros behind them, blanks in front; otherwise the text
-// `put` makes of valueOf's double (putFixed, or its plain twin).
+// where its value has at most `decimals` decimals, however it is written
+// ("0.5", "5E-1"), and its digits, once zeros fill the decimals, are at
+// most 15, its own digits in their places, zeros around them, blanks in
+// front; otherwise the text `put` makes of valueOf's double (putFixed, or
+// its plain twin).
 //
 // Exact: the digits make a whole N = |number| x 10^decimals below 10^15,
 // and the double lies within N x 2^-53 < 0.12 units of the last decimal of

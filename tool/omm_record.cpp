@@ -394,11 +394,14 @@ void reportOmmRecordFast(OutputFile& output, const OmmInput& input, const OmmFie
 
 // ------------------------------------------------------------ the usual record
 // Nearly every record of a catalog holds its values as element sets write
-// their fields: each number with the decimals the report prints, the
-// epoch with a fraction of at most six digits, the counts as digits alone,
-// the mean motion nonzero and the eccentricity below 1. Such a record is
-// converted and written at once, every text its value's own characters;
-// any other goes the fast way field by field, which says what is wrong.
+// their fields, or as publishers write the same numbers shorter: each
+// number plain (".1845686", "51.64": the decimals the report prints or
+// fewer) or, for the drag, any number ("-1.6E-7"); the epoch in any of its
+// forms; the counts as digits alone; the mean motion
+// nonzero and the eccentricity below 1. Such a record is converted and
+// written at once, each text its value's own characters where the value
+// has the field's shape; any other goes the fast way field by field,
+// which says what is wrong.
 
 // A number field's text, of the field's shape, into `text`.
 template <typename Format>
@@ -408,11 +411,60 @@ bool fieldShaped(const OmmValue& value, const Format& format, NumberText& text)
            fieldShapedNumber(value.text.data(), value.length, format.width, format.decimals, text);
 }
 
-// Its digits as one whole number.
+// A number field's text of another spelling into `text`: usualNumber's of
+// a plain number, numberText's of any other. False where it is no number.
 template <typename Format>
-std::uint64_t shapedDigits(const OmmValue& value, const Format& format)
+__attribute__((cold, noinline)) bool spelledText(const OmmValue& value, const Format& format,
+                                                 NumberText& text)
 {
-    return ::fieldShapedDigits(value.text.data(), value.length, format.decimals);
+    const UsualNumber usual = usualOf(value, format);
+    if (usual.text.length > 0) {
+        text = usual.text;
+        return true;
+    }
+    const OmmNumber number = scanOmmNumber(value.text.data(), value.length);
+    if (number.isNumber)
+        text = numberText(number, format.width, format.decimals, putFixed);
+    return number.isNumber;
+}
+
+// A number field's text into `text`: the value's own characters where it
+// has the field's shape, as nearly every catalog writes it, or
+// spelledText's.
+template <typename Format>
+bool usualText(const OmmValue& value, const Format& format, NumberText& text)
+{
+    return fieldShaped(value, format, text) || (value.given && spelledText(value, format, text));
+}
+
+// A plain number of at most `decimals` decimals, not negative, written
+// otherwise than as its field: its text into `text`, its digits into
+// `digits` and how many of them stand behind the point into `shown`.
+// False, for the fast way to take, where it is written otherwise still.
+template <typename Format>
+__attribute__((cold, noinline)) bool spelledDigits(const OmmValue& value, const Format& format,
+                                                   NumberText& text, std::uint64_t& digits,
+                                                   int& shown)
+{
+    const UsualNumber usual = usualOf(value, format);
+    text = usual.text;
+    digits = digitsOf(usual);
+    shown = usual.decimals;
+    return usual.text.length > 0 && !usual.negative;
+}
+
+// A number that is not negative, of at most `decimals` decimals: of the
+// field's shape, or spelledDigits'.
+template <typename Format>
+bool usualDigits(const OmmValue& value, const Format& format, NumberText& text,
+                 std::uint64_t& digits, int& shown)
+{
+    if (fieldShaped(value, format, text) && value.text[0] != '-') {
+        digits = fieldShapedDigits(value.text.data(), value.length, format.decimals);
+        shown = format.decimals;
+        return true;
+    }
+    return value.given && spelledDigits(value, format, text, digits, shown);
 }
 
 // A count that may be missing: empty where it is; its digits, at most
@@ -429,7 +481,8 @@ bool usualCount(const OmmValue& value, std::size_t kept, Word& word)
     return true;
 }
 
-// The usual record's report: false, nothing written, where it is not one.
+}  // namespace
+
 bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
 {
     if (!kDoubleEvaluation)
@@ -440,6 +493,8 @@ bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
     const OmmValue& name = values[kObjectName];
     const OmmValue& catalog = values[kNoradCatId];
     const OmmValue& epochValue = values[kEpoch];
+    const OmmValue& meanMotion = values[kMeanMotion];
+    const OmmValue& eccentricity = values[kEccentricity];
     if ((name.given && holdsControl(name.text.data(), name.length)) || !catalog.given ||
         !epochValue.given)
         return false;
@@ -456,25 +511,30 @@ bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
     }
     const OmmEpoch epoch = epochOf(epochValue.text.data(), epochValue.length);
     const OmmValue& drag = values[kMeanMotionDot];
-    if (epoch.year < 0 ||
-        !fieldShaped(values[kInclination], kInclinationField, texts.inclination) ||
-        !fieldShaped(values[kRaOfAscNode], kRaOfNodeField, texts.raOfNode) ||
-        !fieldShaped(values[kArgOfPericenter], kArgumentPerigeeField, texts.argumentPerigee) ||
-        !fieldShaped(values[kMeanAnomaly], kMeanAnomalyField, texts.meanAnomaly) ||
-        !fieldShaped(values[kMeanMotion], kMeanMotionField, texts.meanMotion) ||
-        !fieldShaped(values[kEccentricity], kEccentricityFormat, texts.eccentricity) ||
-        (drag.given && drag.length > 0 && !fieldShaped(drag, kDragField, texts.drag)))
+    std::uint64_t motionDigits = 0;
+    int motionDecimals = 0;
+    std::uint64_t eccentricityDigits = 0;
+    int eccentricityDecimals = 0;
+    if (epoch.year < 0 || !usualText(values[kInclination], kInclinationField, texts.inclination) ||
+        !usualText(values[kRaOfAscNode], kRaOfNodeField, texts.raOfNode) ||
+        !usualText(values[kArgOfPericenter], kArgumentPerigeeField, texts.argumentPerigee) ||
+        !usualText(values[kMeanAnomaly], kMeanAnomalyField, texts.meanAnomaly) ||
+        !usualDigits(meanMotion, kMeanMotionField, texts.meanMotion, motionDigits,
+                     motionDecimals) ||
+        !usualDigits(eccentricity, kEccentricityFormat, texts.eccentricity, eccentricityDigits,
+                     eccentricityDecimals) ||
+        (drag.given && drag.length > 0 && !usualText(drag, kDragField, texts.drag)))
         return false;
-    const std::uint64_t meanMotion = shapedDigits(values[kMeanMotion], kMeanMotionField);
-    const std::uint64_t eccentricity = shapedDigits(values[kEccentricity], kEccentricityFormat);
     // Exact: digits below 2^53 and 10^8 or 10^7 are doubles, and one
     // operation rounds once, to the double nearest the number, which
-    // parseNumber gives. A zero mean motion goes the other way, to fail.
-    if (meanMotion == 0 || values[kMeanMotion].text[0] == '-' || eccentricity >= kPowersOfTen[7] ||
-        values[kEccentricity].text[0] == '-')
+    // parseNumber gives. A zero mean motion goes the other way, to fail;
+    // the eccentricity's digits filled to seven are k, below 10^7.
+    if (motionDigits == 0 || eccentricityDigits >= kPowersOfTen[eccentricityDecimals])
         return false;
-    record.meanMotion = static_cast<double>(meanMotion) / kExactPowersOfTen[8];
-    record.eccentricity = static_cast<double>(eccentricity) * kEccentricityScale;
+    record.meanMotion = static_cast<double>(motionDigits) / kExactPowersOfTen[motionDecimals];
+    record.eccentricity =
+        static_cast<double>(eccentricityDigits * kPowersOfTen[7 - eccentricityDecimals]) *
+        kEccentricityScale;
     if (!drag.given || drag.length == 0)
         texts.drag = textOf(0.0, kDragField);  // blank columns read as 0
     const auto tens = static_cast<char>('0' + epoch.year % 100 / 10);
@@ -486,6 +546,8 @@ bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
     writeFastReport(output, name, record, texts);
     return true;
 }
+
+namespace {
 
 // The fast way's report of a record: the usual record at once, any other
 // field by field.
