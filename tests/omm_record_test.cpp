@@ -228,7 +228,8 @@ bool usualReport(const std::string& document, std::string& report)
 // The usual record's way takes a record as publishers write it, the
 // sample's own spellings too (".1845686", "-1.6E-7"), and as element sets
 // write it, with the plain way's bytes; what it leaves, it leaves whole:
-// what no such shape holds, and what the field by field way says is wrong.
+// an eccentricity of 1 or more or below 0, a mean motion not above zero,
+// and what the field by field way says is wrong.
 TEST(ReportUsualOmmRecord, TakesThePublishersSpellingsAndLeavesTheRest)
 {
     const struct {
@@ -244,13 +245,15 @@ TEST(ReportUsualOmmRecord, TakesThePublishersSpellingsAndLeavesTheRest)
         {{"INCLINATION=34.24435"}, true},  // more decimals: the double's text
         {{"ELEMENT_SET_NO", "REV_AT_EPOCH", "MEAN_MOTION_DOT"}, true},
         {{"NORAD_CAT_ID=799501299", "REV_AT_EPOCH=1234567"}, true},
-        {{"ECCENTRICITY=.18456860"}, false},  // eight decimals
-        {{"ECCENTRICITY=1.845686E-1"}, false},
+        {{"ECCENTRICITY=.18456860", "MEAN_MOTION=+10.84869164"}, true},
+        {{"ECCENTRICITY=1.845686E-1", "MEAN_MOTION=1.084869164E+1"}, true},
+        {{"ECCENTRICITY=1.8456861E-1"}, true},  // no k x 10^-7: its own double
         {{"ECCENTRICITY=1"}, false},
         {{"ECCENTRICITY=-.1"}, false},
-        {{"MEAN_MOTION=1.084869164E+1"}, false},
+        {{"ECCENTRICITY=-0"}, false},
         {{"MEAN_MOTION=-10.84869164"}, false},
-        {{"MEAN_MOTION=0.0"}, false},  // stops the run, the other way
+        {{"MEAN_MOTION=1E-400"}, false},  // zero as a double
+        {{"MEAN_MOTION=0.0"}, false},     // stops the run, the other way
         {{"EPOCH=2020-287T04:52:48.472320", "MEAN_MOTION=10.84869164"}, true},
         {{"EPOCH=2020-10-13T04:52:48.47232Z"}, true},
         {{"EPOCH=2020-10-13T04:52:60"}, false},

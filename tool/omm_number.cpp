@@ -247,7 +247,8 @@ namespace {
 // 0 where the value has more.
 NumberText shiftedText(const OmmNumber& number, std::size_t width, int decimals)
 {
-    assert(decimals >= 0 && decimals <= 16);  // the report's are 4 to 8
+    // The report's decimals are 4 to 8: the digits' room holds 16.
+    assert(decimals >= 0 && decimals <= 16);
     NumberText text;  // only the first `length` characters are set
     text.length = 0;
     // |value| x 10^decimals = whole x 10^shift, a whole number where the

@@ -15,6 +15,7 @@
 #include "omm_xml.hpp"
 #include "power.hpp"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -298,6 +299,33 @@ void writeFastReport(OutputFile& output, const OmmValue& name, ElementRecord& re
     writeElementTexts(output, texts, record.epochRevolution);
 }
 
+// The eccentricity of a usual number: k x kEccentricityScale where it
+// is below 1, k its digits filled to seven (at most seven decimals); the
+// number's own double where it is not.
+double eccentricityOfUsual(const UsualNumber& usual)
+{
+    const std::uint64_t digits = digitsOf(usual);
+    if (digits >= kPowersOfTen[usual.decimals])
+        return valueOf(usual);
+    const auto k = static_cast<double>(digits * kPowersOfTen[7 - usual.decimals]);
+    return (usual.negative ? -k : k) * kEccentricityScale;
+}
+
+// The eccentricity of any number, and its text into `text`: k x
+// kEccentricityScale where its value is k x 10^-7 for a whole k, the
+// number's own double where it is not.
+double eccentricityOfNumber(const OmmNumber& number, NumberText& text)
+{
+    OmmCut cut{};
+    cut.eccentricity = number;
+    cut.eccentricityDigits = tenMillionthsOf(number);
+    const double eccentricity = eccentricityOf(cut);
+    text = cut.eccentricityDigits >= 0 ? textOf(eccentricity, kEccentricityFormat)
+                                       : numberText(number, kEccentricityFormat.width,
+                                                    kEccentricityFormat.decimals, putFixed);
+    return eccentricity;
+}
+
 // A number field's usual number, its text in the report's `format`.
 template <typename Format>
 UsualNumber usualOf(const OmmValue& value, const Format& format)
@@ -353,24 +381,10 @@ void reportOmmRecordFast(OutputFile& output, const OmmInput& input, const OmmFie
     const UsualNumber usualEccentricity = usualOf(eccentricity, kEccentricityFormat);
     if (usualEccentricity.text.length > 0) {
         texts.eccentricity = usualEccentricity.text;
-        const std::uint64_t digits = digitsOf(usualEccentricity);
-        if (digits < kPowersOfTen[usualEccentricity.decimals]) {
-            // Below 1: its digits filled to seven are k.
-            const auto k =
-                static_cast<double>(digits * kPowersOfTen[7 - usualEccentricity.decimals]);
-            record.eccentricity = (usualEccentricity.negative ? -k : k) * kEccentricityScale;
-        } else {
-            record.eccentricity = valueOf(usualEccentricity);
-        }
+        record.eccentricity = eccentricityOfUsual(usualEccentricity);
     } else {
-        OmmCut cut{};
-        cut.eccentricity = numberOf(input, eccentricity, kEccentricity);
-        cut.eccentricityDigits = tenMillionthsOf(cut.eccentricity);
-        record.eccentricity = eccentricityOf(cut);
-        texts.eccentricity = cut.eccentricityDigits >= 0
-                                 ? textOf(record.eccentricity, kEccentricityFormat)
-                                 : numberText(cut.eccentricity, kEccentricityFormat.width,
-                                              kEccentricityFormat.decimals, putFixed);
+        record.eccentricity =
+            eccentricityOfNumber(numberOf(input, eccentricity, kEccentricity), texts.eccentricity);
     }
     texts.argumentPerigee = numberFieldText(input, required(input, fields, kArgOfPericenter),
                                             kArgOfPericenter, kArgumentPerigeeField);
@@ -394,13 +408,13 @@ void reportOmmRecordFast(OutputFile& output, const OmmInput& input, const OmmFie
 
 // ------------------------------------------------------------ the usual record
 // Nearly every record of a catalog holds its values as element sets write
-// their fields, or as publishers write the same numbers shorter: each
-// number plain (".1845686", "51.64": the decimals the report prints or
-// fewer) or, for the drag, any number ("-1.6E-7"); the epoch in any of its
-// forms; the counts as digits alone; the mean motion
-// nonzero and the eccentricity below 1. Such a record is converted and
-// written at once, each text its value's own characters where the value
-// has the field's shape; any other goes the fast way field by field,
+// their fields, or as publishers write the same numbers otherwise
+// (".1845686", "51.64", "-1.6E-7"); the epoch in one of its forms; the
+// counts as digits alone; the mean motion above zero and the
+// eccentricity below 1. Such a record is converted and written at once,
+// each text its value's own characters where the value has the field's
+// shape, the other spellings by the fast way's conversions, kept out of
+// the way (cold); any other record goes the fast way field by field,
 // which says what is wrong.
 
 // A number field's text, of the field's shape, into `text`.
@@ -437,34 +451,70 @@ bool usualText(const OmmValue& value, const Format& format, NumberText& text)
     return fieldShaped(value, format, text) || (value.given && spelledText(value, format, text));
 }
 
-// A plain number of at most `decimals` decimals, not negative, written
-// otherwise than as its field: its text into `text`, its digits into
-// `digits` and how many of them stand behind the point into `shown`.
-// False, for the fast way to take, where it is written otherwise still.
-template <typename Format>
-__attribute__((cold, noinline)) bool spelledDigits(const OmmValue& value, const Format& format,
-                                                   NumberText& text, std::uint64_t& digits,
-                                                   int& shown)
+// The mean motion of another spelling than its field's: its text into
+// `text` and its double into `motion`; false where it is no number above
+// zero, for the fast way to take.
+__attribute__((cold, noinline)) bool spelledMeanMotion(const OmmValue& value, NumberText& text,
+                                                       double& motion)
 {
-    const UsualNumber usual = usualOf(value, format);
-    text = usual.text;
-    digits = digitsOf(usual);
-    shown = usual.decimals;
-    return usual.text.length > 0 && !usual.negative;
+    const UsualNumber usual = usualOf(value, kMeanMotionField);
+    if (usual.text.length > 0) {
+        text = usual.text;
+        motion = valueOf(usual);
+    } else {
+        const OmmNumber number = scanOmmNumber(value.text.data(), value.length);
+        if (!number.isNumber)
+            return false;
+        text = numberText(number, kMeanMotionField.width, kMeanMotionField.decimals, putFixed);
+        motion = valueOf(number);
+    }
+    return motion > 0.0;
 }
 
-// A number that is not negative, of at most `decimals` decimals: of the
-// field's shape, or spelledDigits'.
-template <typename Format>
-bool usualDigits(const OmmValue& value, const Format& format, NumberText& text,
-                 std::uint64_t& digits, int& shown)
+// The mean motion, above zero: its text and double.
+bool usualMeanMotion(const OmmValue& value, NumberText& text, double& motion)
 {
-    if (fieldShaped(value, format, text) && value.text[0] != '-') {
-        digits = fieldShapedDigits(value.text.data(), value.length, format.decimals);
-        shown = format.decimals;
-        return true;
+    if (fieldShaped(value, kMeanMotionField, text) && value.text[0] != '-') {
+        // Exact: digits below 2^53 and 10^8 are doubles, and one operation
+        // rounds once, to the double nearest the number, which parseNumber
+        // gives.
+        const std::uint64_t digits =
+            fieldShapedDigits(value.text.data(), value.length, kMeanMotionField.decimals);
+        motion = static_cast<double>(digits) / kExactPowersOfTen[kMeanMotionField.decimals];
+        return digits > 0;
     }
-    return value.given && spelledDigits(value, format, text, digits, shown);
+    return value.given && spelledMeanMotion(value, text, motion);
+}
+
+// The eccentricity of another spelling than its field's, as the fast way
+// makes it: false where it is no number from 0 to below 1.
+__attribute__((cold, noinline)) bool spelledEccentricity(const OmmValue& value, NumberText& text,
+                                                         double& eccentricity)
+{
+    const UsualNumber usual = usualOf(value, kEccentricityFormat);
+    if (usual.text.length > 0) {
+        text = usual.text;
+        eccentricity = eccentricityOfUsual(usual);
+    } else {
+        const OmmNumber number = scanOmmNumber(value.text.data(), value.length);
+        if (!number.isNumber)
+            return false;
+        eccentricity = eccentricityOfNumber(number, text);
+    }
+    return !std::signbit(eccentricity) && eccentricity < 1.0;
+}
+
+// The eccentricity, from 0 to below 1: its text and double.
+bool usualEccentricity(const OmmValue& value, NumberText& text, double& eccentricity)
+{
+    if (fieldShaped(value, kEccentricityFormat, text) && value.text[0] != '-') {
+        // Its seven digits are k, as columns 27-33 hold them.
+        const std::uint64_t k =
+            fieldShapedDigits(value.text.data(), value.length, kEccentricityFormat.decimals);
+        eccentricity = static_cast<double>(k) * kEccentricityScale;
+        return k < kPowersOfTen[7];
+    }
+    return value.given && spelledEccentricity(value, text, eccentricity);
 }
 
 // A count that may be missing: empty where it is; its digits, at most
@@ -493,8 +543,6 @@ bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
     const OmmValue& name = values[kObjectName];
     const OmmValue& catalog = values[kNoradCatId];
     const OmmValue& epochValue = values[kEpoch];
-    const OmmValue& meanMotion = values[kMeanMotion];
-    const OmmValue& eccentricity = values[kEccentricity];
     if ((name.given && holdsControl(name.text.data(), name.length)) || !catalog.given ||
         !epochValue.given)
         return false;
@@ -511,30 +559,15 @@ bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
     }
     const OmmEpoch epoch = epochOf(epochValue.text.data(), epochValue.length);
     const OmmValue& drag = values[kMeanMotionDot];
-    std::uint64_t motionDigits = 0;
-    int motionDecimals = 0;
-    std::uint64_t eccentricityDigits = 0;
-    int eccentricityDecimals = 0;
-    if (epoch.year < 0 || !usualText(values[kInclination], kInclinationField, texts.inclination) ||
+    if (epoch.year < 0 ||
+        !usualMeanMotion(values[kMeanMotion], texts.meanMotion, record.meanMotion) ||
+        !usualEccentricity(values[kEccentricity], texts.eccentricity, record.eccentricity) ||
+        !usualText(values[kInclination], kInclinationField, texts.inclination) ||
         !usualText(values[kRaOfAscNode], kRaOfNodeField, texts.raOfNode) ||
         !usualText(values[kArgOfPericenter], kArgumentPerigeeField, texts.argumentPerigee) ||
         !usualText(values[kMeanAnomaly], kMeanAnomalyField, texts.meanAnomaly) ||
-        !usualDigits(meanMotion, kMeanMotionField, texts.meanMotion, motionDigits,
-                     motionDecimals) ||
-        !usualDigits(eccentricity, kEccentricityFormat, texts.eccentricity, eccentricityDigits,
-                     eccentricityDecimals) ||
         (drag.given && drag.length > 0 && !usualText(drag, kDragField, texts.drag)))
         return false;
-    // Exact: digits below 2^53 and 10^8 or 10^7 are doubles, and one
-    // operation rounds once, to the double nearest the number, which
-    // parseNumber gives. A zero mean motion goes the other way, to fail;
-    // the eccentricity's digits filled to seven are k, below 10^7.
-    if (motionDigits == 0 || eccentricityDigits >= kPowersOfTen[eccentricityDecimals])
-        return false;
-    record.meanMotion = static_cast<double>(motionDigits) / kExactPowersOfTen[motionDecimals];
-    record.eccentricity =
-        static_cast<double>(eccentricityDigits * kPowersOfTen[7 - eccentricityDecimals]) *
-        kEccentricityScale;
     if (!drag.given || drag.length == 0)
         texts.drag = textOf(0.0, kDragField);  // blank columns read as 0
     const auto tens = static_cast<char>('0' + epoch.year % 100 / 10);

@@ -24,12 +24,11 @@ void reportOmmRecords(InputFile& input, OutputFile& output, InputForm form);
 // conversions alone: the definition the fast way is held to.
 void reportOmmRecordsPlain(InputFile& input, OutputFile& output, InputForm form);
 
-// The usual record's report, at once: its values as element sets or the
-// publishers write them, every number plain (".1845686", "51.64", as
-// many decimals as the report prints or fewer) or, for the drag, any
-// number ("-1.6E-7"), the epoch in any of its forms, the counts as
-// digits alone, the mean motion above zero and the
-// eccentricity from 0 to below 1. The same bytes as the plain way gives
-// it. False, nothing written, for any other record, which the fast way
-// then takes field by field.
+// The usual record's report, at once: every number the report reads in
+// any of OMM's spellings (".1845686", "51.64", "+0.5", "-1.6E-7"), the
+// epoch in any of its forms, the counts as digits alone, a name with no
+// control byte, the mean motion above zero and the eccentricity from 0 to
+// below 1. The same bytes as the plain way gives it. False, nothing
+// written, for any other record, which the fast way then takes field by
+// field, to say what is wrong.
 bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields);
