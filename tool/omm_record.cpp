@@ -472,7 +472,7 @@ __attribute__((cold, noinline)) bool spelledMeanMotion(const OmmValue& value, Nu
 }
 
 // The mean motion, above zero: its text and double.
-bool usualMeanMotion(const OmmValue& value, NumberText& text, double& motion)
+bool meanMotionAtOnce(const OmmValue& value, NumberText& text, double& motion)
 {
     if (fieldShaped(value, kMeanMotionField, text) && value.text[0] != '-') {
         // Exact: digits below 2^53 and 10^8 are doubles, and one operation
@@ -505,7 +505,7 @@ __attribute__((cold, noinline)) bool spelledEccentricity(const OmmValue& value, 
 }
 
 // The eccentricity, from 0 to below 1: its text and double.
-bool usualEccentricity(const OmmValue& value, NumberText& text, double& eccentricity)
+bool eccentricityAtOnce(const OmmValue& value, NumberText& text, double& eccentricity)
 {
     if (fieldShaped(value, kEccentricityFormat, text) && value.text[0] != '-') {
         // Its seven digits are k, as columns 27-33 hold them.
@@ -560,8 +560,8 @@ bool reportUsualOmmRecord(OutputFile& output, const OmmFields& fields)
     const OmmEpoch epoch = epochOf(epochValue.text.data(), epochValue.length);
     const OmmValue& drag = values[kMeanMotionDot];
     if (epoch.year < 0 ||
-        !usualMeanMotion(values[kMeanMotion], texts.meanMotion, record.meanMotion) ||
-        !usualEccentricity(values[kEccentricity], texts.eccentricity, record.eccentricity) ||
+        !meanMotionAtOnce(values[kMeanMotion], texts.meanMotion, record.meanMotion) ||
+        !eccentricityAtOnce(values[kEccentricity], texts.eccentricity, record.eccentricity) ||
         !usualText(values[kInclination], kInclinationField, texts.inclination) ||
         !usualText(values[kRaOfAscNode], kRaOfNodeField, texts.raOfNode) ||
         !usualText(values[kArgOfPericenter], kArgumentPerigeeField, texts.argumentPerigee) ||
