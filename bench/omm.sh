@@ -4,7 +4,9 @@
 # turned into each OMM form by the tests' converter, exactly, as each
 # publisher writes it (the TLE's fields alone, unquoted CSV and JSON
 # numbers; and every value a string, quoted CSV, units, the publisher's
-# own fields), and the three-line catalog beside them. For each: its
+# own fields), and the three-line catalog beside them; then CSV and the
+# publisher's JSON with their numbers spelt otherwise from record to
+# record, as real files spell them too. For each: its
 # size, orbsum's best time and the I/O floor's (the file read and the
 # report's bytes written in orbsum's blocks), the median ratio of the two
 # over pairs run in turn, peak memory, and callgrind's instructions per
@@ -24,8 +26,12 @@ catalog() {  # catalog N -> the three-line catalog of N records, generated once
     echo "$path"
 }
 document() {  # document N FORM STYLE -> the catalog of N records in that form, made once
-    local path=$data/catalog-$1.$3.$2
-    [ -s "$path" ] || "$tools/convert_to_omm" "$2" "$3-as-published" "$(catalog "$1")" - "$path" /dev/null 2>/dev/null
+    # STYLE-varied: the same style with its spellings changing from record
+    # to record (".1845686", "51.64", "-1.6E-7", "+0.5"), as the tests'
+    # documents have them.
+    local path=$data/catalog-$1.$3.$2 style=$3-as-published
+    [ "${3%-varied}" = "$3" ] || style=${3%-varied}
+    [ -s "$path" ] || "$tools/convert_to_omm" "$2" "$style" "$(catalog "$1")" - "$path" /dev/null 2>/dev/null
     echo "$path"
 }
 out=$data/report.rpt
@@ -35,7 +41,8 @@ echo "$records records; median of $pairs pairs run in turn"
 echo
 printf '%-24s %8s %8s %8s %8s %10s %12s\n' "input" "MB" "orbsum s" "floor s" "ratio" "peak KiB" "instr/record"
 for entry in tle:- csv:tle-fields json:tle-fields xml:tle-fields kvn:tle-fields \
-             csv:publisher-fields json:publisher-fields xml:publisher-fields kvn:publisher-fields; do
+             csv:publisher-fields json:publisher-fields xml:publisher-fields kvn:publisher-fields \
+             csv:tle-fields-varied json:publisher-fields-varied; do
     form=${entry%%:*}; style=${entry##*:}
     if [ "$form" = tle ]; then
         input=$(catalog "$records"); small=$(catalog 100000); name="three-line"

@@ -60,67 +60,69 @@ long fourHexDigits(const char* at)
     return number;
 }
 
-// The escape at the next byte, a backslash: its character into `value`.
-void readEscape(OmmInput& input, OmmValue* value, OmmField field)
+// What an escape stands for: its length in the text, and the UTF-8 bytes
+// of its character; a length of 0, and what is wrong, where it is none.
+struct Escape {
+    std::size_t length;
+    std::size_t count;  // of `bytes`
+    char bytes[4];
+    const char* wrong;
+};
+
+// The escape at `at`, a backslash, of which `shown` bytes are there to
+// see (the longest, a surrogate pair, takes twelve: \uD83D\uDE80).
+Escape escapeAt(const char* at, std::size_t shown)
 {
-    (void)showMore(input, 12);  // the longest, a surrogate pair: \uD83D\uDE80
-    if (bytesShown(input) < 2)
-        failJson(input, "the text ends inside a string");
-    const char* const at = input.next;
-    char c = 0;
-    switch (at[1]) {
-    case '"':
-        c = '"';
-        break;
-    case '\\':
-        c = '\\';
-        break;
-    case '/':
-        c = '/';
-        break;
-    case 'b':
-        c = '\b';
-        break;
-    case 'f':
-        c = '\f';
-        break;
-    case 'n':
-        c = '\n';
-        break;
-    case 'r':
-        c = '\r';
-        break;
-    case 't':
-        c = '\t';
-        break;
-    case 'u':
-        break;
-    default:
-        pass(input, 1);
-        failJson(input, "a backslash that begins none of JSON's escapes");
+    Escape escape{};
+    if (shown < 2) {
+        escape.wrong = "the text ends inside a string";
+        return escape;
     }
+    constexpr char kNamed[] = "\"\\/bfnrt";
+    constexpr char kNamedAs[] = "\"\\/\b\f\n\r\t";
     if (at[1] != 'u') {
-        keep(input, value, field, &c, 1);
-        pass(input, 2);
-        return;
+        const char* const named = std::strchr(kNamed, at[1]);
+        if (named == nullptr || at[1] == '\0') {
+            escape.wrong = "a backslash that begins none of JSON's escapes";
+            return escape;
+        }
+        return {2, 1, {kNamedAs[named - kNamed]}, nullptr};
     }
-    long point = bytesShown(input) >= 6 ? fourHexDigits(at + 2) : -1;
+    long point = shown >= 6 ? fourHexDigits(at + 2) : -1;
     std::size_t length = 6;
-    if (point < 0)
-        failJson(input, "a \\u escape without four hexadecimal digits");
+    if (point < 0) {
+        escape.wrong = "a \\u escape without four hexadecimal digits";
+        return escape;
+    }
     if (point >= 0xD800 && point <= 0xDBFF) {  // a high surrogate: its low one must follow
-        const long low =
-            bytesShown(input) >= 12 && at[6] == '\\' && at[7] == 'u' ? fourHexDigits(at + 8) : -1;
-        if (low < 0xDC00 || low > 0xDFFF)
-            failJson(input, "a \\u escape of half a surrogate pair");
+        const long low = shown >= 12 && at[6] == '\\' && at[7] == 'u' ? fourHexDigits(at + 8) : -1;
+        if (low < 0xDC00 || low > 0xDFFF) {
+            escape.wrong = "a \\u escape of half a surrogate pair";
+            return escape;
+        }
         point = 0x10000 + ((point - 0xD800) << 10) + (low - 0xDC00);
         length = 12;
     } else if (point >= 0xDC00 && point <= 0xDFFF) {
-        failJson(input, "a \\u escape of half a surrogate pair");
+        escape.wrong = "a \\u escape of half a surrogate pair";
+        return escape;
     }
-    char bytes[4];
-    keep(input, value, field, bytes, utf8Of(point, bytes));
-    pass(input, length);
+    escape.length = length;
+    escape.count = utf8Of(point, escape.bytes);
+    return escape;
+}
+
+// The escape at the next byte, a backslash: its character into `value`.
+void readEscape(OmmInput& input, OmmValue* value, OmmField field)
+{
+    (void)showMore(input, 12);
+    const Escape escape = escapeAt(input.next, bytesShown(input));
+    if (escape.length == 0) {
+        if (bytesShown(input) >= 2 && input.next[1] != 'u')
+            pass(input, 1);  // the backslash: the byte behind it is wrong
+        failJson(input, escape.wrong);
+    }
+    keep(input, value, field, escape.bytes, escape.count);
+    pass(input, escape.length);
 }
 
 // A string from its opening quote on, decoded into `value` (none: read
@@ -383,6 +385,68 @@ bool startObject(OmmInput& input, JsonReading& json)
 // and every control byte and byte from 0x80 up (firstStop's own).
 constexpr RunStops kStringStops = {'"', '\\', '"', '"'};
 
+// A string's bytes from `at` on, behind its opening quote, where they hold
+// an escape or bytes from 0x80 up: decoded into `value`'s text and
+// length. Returns where the closing quote's next byte stands, or nullptr
+// where the plain way must read the string: a control byte or the end of
+// the bytes shown in it, an escape that is none, bytes that are no UTF-8,
+// or near kMostValueLength bytes.
+const char* decodedString(const char* at, const char* end, OmmValue& value)
+{
+    std::size_t length = 0;
+    for (;;) {
+        const char* const stop = firstStop(at, end, kStringStops);
+        const auto run = static_cast<std::size_t>(stop - at);
+        if (stop == end || length + run + 4 > kMostValueLength)
+            return nullptr;
+        std::memcpy(value.text.data() + length, at, run);
+        length += run;
+        at = stop;
+        const auto c = static_cast<unsigned char>(*at);
+        const auto shown = static_cast<std::size_t>(end - at);
+        if (c == '"') {
+            value.length = length;
+            return at + 1;
+        }
+        if (c == '\\') {
+            const Escape escape = escapeAt(at, shown);
+            if (escape.length == 0)
+                return nullptr;
+            std::memcpy(value.text.data() + length, escape.bytes, escape.count);
+            length += escape.count;
+            at += escape.length;
+        } else if (c >= 0x80) {
+            const std::size_t bytes = utf8Length(at, shown);
+            if (bytes == 0)
+                return nullptr;
+            std::memcpy(value.text.data() + length, at, bytes);
+            length += bytes;
+            at += bytes;
+        } else {
+            return nullptr;  // a control byte
+        }
+    }
+}
+
+// The string value at `first` of a member whose field is `field`, where it
+// holds an escape or bytes from 0x80 up ("R\\/B", "\\u00e9"): decoded
+// into the field's value, or into one read past. Where its closing quote's
+// next byte stands, or nullptr where the plain way must read it (given
+// twice too). Out of the usual strings' way.
+__attribute__((cold, noinline)) const char* decodedValue(const char* first, const char* end,
+                                                         OmmFields& fields, OmmField field,
+                                                         std::size_t line)
+{
+    static OmmValue pastValue;
+    OmmValue* const value = field == kOtherField ? &pastValue : &fields.values[field];
+    if (value->given)
+        return nullptr;
+    const char* const next = decodedString(first, end, *value);
+    value->given = next != nullptr && field != kOtherField;
+    value->line = line;
+    return next;
+}
+
 // The length of the number JSON writes at `at`,
 // -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, before `end`; 0 where none is,
 // or where it is not read here: the plain way reads that one. A number
@@ -469,9 +533,9 @@ void learnLead(JsonLead& lead, const char* from, const char* to, std::size_t lin
 // The usual object at the next byte, its brace: false, nothing taken,
 // where it is not one. In front of each value stand the bytes of its lead
 // (`leads`, one a member, learnt where they are others), then a string
-// runs from its quote to the next stop, which must be its closing quote:
-// no escape, control byte or byte from 0x80 up stands in it; or a number,
-// or null.
+// runs from its quote to the next stop, its closing quote, or is decoded
+// where an escape or bytes from 0x80 up stand in it (decodedString); or a
+// number, or null.
 bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
 {
     const char* at = input.next + 1;
@@ -536,8 +600,12 @@ bool readUsualObject(OmmInput& input, JsonLead* leads, OmmFields& fields)
         if (*at == '"') {
             first = at + 1;
             const char* const quote = firstStop(first, input.end, kStringStops);
-            if (*quote != '"')
-                return false;
+            if (*quote != '"') {
+                at = decodedValue(first, input.end, fields, field, line);
+                if (at == nullptr)
+                    return false;
+                continue;
+            }
             length = static_cast<std::size_t>(quote - first);
             at = quote + 1;
         } else if (*at == 'n' && std::memcmp(at, "null", 4) == 0) {
