@@ -235,9 +235,16 @@ std::string doubleText(const std::string& text, std::size_t width, int decimals)
     return std::string(made, static_cast<std::size_t>(end - made));
 }
 
+// A `put` that says it was asked: numberText made no text of its own.
+char* putAsked(char* at, double, std::size_t, int)
+{
+    std::memcpy(at, "put", 3);
+    return at + 3;
+}
+
 // A number with an exponent is written from its own digits where its value
-// has no more decimals than the report prints; that text, and the one of
-// any other, is the one its double gives.
+// has no more decimals than the report prints (`digits`), by `put` of its
+// double where it has more; either text is the one its double gives.
 TEST(NumberText, WritesAnExponentsDigitsAsItsDoubleGivesThem)
 {
     const struct {
@@ -245,22 +252,30 @@ TEST(NumberText, WritesAnExponentsDigitsAsItsDoubleGivesThem)
         std::size_t width;
         int decimals;
         const char* made;
+        bool digits;
     } cases[] = {
-        {"-1.6E-7", 10, 8, "-0.00000016"},
-        {"1.6e-9", 10, 8, "0.00000000"},
-        {"5E-1", 8, 4, "  0.5000"},
-        {"2.052356E2", 8, 4, "205.2356"},
-        {"-0E0", 8, 4, " -0.0000"},
-        {"0.00000E-0", 10, 8, "0.00000000"},
-        {"1e-4", 9, 7, "0.0001000"},
-        {"12.34500E+1", 8, 4, "123.4500"},
-        {"-12345678.9E-3", 11, 8, "-12345.67890000"},
+        {"-1.6E-7", 10, 8, "-0.00000016", true},
+        {"1.6e-9", 10, 8, "0.00000000", false},
+        {"5E-1", 8, 4, "  0.5000", true},
+        {"2.052356E2", 8, 4, "205.2356", true},
+        {"2.0523565E2", 8, 4, "205.2356", false},
+        {"-0E0", 8, 4, " -0.0000", true},
+        {"0.00000E-0", 10, 8, "0.00000000", true},
+        {"1e-4", 9, 7, "0.0001000", true},
+        {"12.34500E+1", 8, 4, "123.4500", true},
+        {"1.23450E0", 8, 4, "  1.2345", true},  // as many zeros at the end as it needs
+        {"1.2345000000E+1", 8, 4, " 12.3450", true},
+        {"-12345678.9E-3", 11, 8, "-12345.67890000", true},
+        {"1E7", 11, 8, "10000000.00000000", false},  // 16 digits with the decimals
+        {"1E6", 11, 8, "1000000.00000000", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const NumberText made = numberText(scan(c.text), c.width, c.decimals, putFixed);
         EXPECT_EQ(std::string(made.chars.data(), made.length), c.made);
         EXPECT_EQ(doubleText(c.text, c.width, c.decimals), c.made);
+        const NumberText asked = numberText(scan(c.text), c.width, c.decimals, putAsked);
+        EXPECT_EQ(std::string(asked.chars.data(), asked.length), c.digits ? c.made : "put");
     }
     const struct {
         std::size_t width;

@@ -249,6 +249,9 @@ TEST(ReportUsualOmmRecord, TakesThePublishersSpellingsAndLeavesTheRest)
         {{"ECCENTRICITY=1.845686E-1", "MEAN_MOTION=1.084869164E+1"}, true},
         {{"ECCENTRICITY=1.8456861E-1"}, true},  // no k x 10^-7: its own double
         {{"ECCENTRICITY=1"}, false},
+        {{"ECCENTRICITY=1.0000000"}, false},
+        {{"ECCENTRICITY=-0.1845686"}, false},
+        {{"MEAN_MOTION=0.00000000"}, false},
         {{"ECCENTRICITY=-.1"}, false},
         {{"ECCENTRICITY=-0"}, false},
         {{"MEAN_MOTION=-10.84869164"}, false},

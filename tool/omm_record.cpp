@@ -299,33 +299,6 @@ void writeFastReport(OutputFile& output, const OmmValue& name, ElementRecord& re
     writeElementTexts(output, texts, record.epochRevolution);
 }
 
-// The eccentricity of a usual number: k x kEccentricityScale where it
-// is below 1, k its digits filled to seven (at most seven decimals); the
-// number's own double where it is not.
-double eccentricityOfUsual(const UsualNumber& usual)
-{
-    const std::uint64_t digits = digitsOf(usual);
-    if (digits >= kPowersOfTen[usual.decimals])
-        return valueOf(usual);
-    const auto k = static_cast<double>(digits * kPowersOfTen[7 - usual.decimals]);
-    return (usual.negative ? -k : k) * kEccentricityScale;
-}
-
-// The eccentricity of any number, and its text into `text`: k x
-// kEccentricityScale where its value is k x 10^-7 for a whole k, the
-// number's own double where it is not.
-double eccentricityOfNumber(const OmmNumber& number, NumberText& text)
-{
-    OmmCut cut{};
-    cut.eccentricity = number;
-    cut.eccentricityDigits = tenMillionthsOf(number);
-    const double eccentricity = eccentricityOf(cut);
-    text = cut.eccentricityDigits >= 0 ? textOf(eccentricity, kEccentricityFormat)
-                                       : numberText(number, kEccentricityFormat.width,
-                                                    kEccentricityFormat.decimals, putFixed);
-    return eccentricity;
-}
-
 // A number field's usual number, its text in the report's `format`.
 template <typename Format>
 UsualNumber usualOf(const OmmValue& value, const Format& format)
@@ -333,16 +306,86 @@ UsualNumber usualOf(const OmmValue& value, const Format& format)
     return usualNumber(value.text.data(), value.length, format.width, format.decimals);
 }
 
-// A number field's text: its usual number's, or numberText's of its
-// scan, which is an OMM error where the value is no number.
+// The fast way's conversions of a number of any spelling: a plain one by
+// its usual number (usualNumber), any other by its scan. Each is false
+// where the value is no number. Off the usual record's way (cold): that
+// takes a value of its field's shape from its own characters at once.
+
+// A number field's text into `text`.
+template <typename Format>
+__attribute__((cold, noinline)) bool spelledText(const OmmValue& value, const Format& format,
+                                                 NumberText& text)
+{
+    const UsualNumber usual = usualOf(value, format);
+    if (usual.text.length > 0) {
+        text = usual.text;
+        return true;
+    }
+    const OmmNumber number = scanOmmNumber(value.text.data(), value.length);
+    if (number.isNumber)
+        text = numberText(number, format.width, format.decimals, putFixed);
+    return number.isNumber;
+}
+
+// The mean motion's text into `text` and its double into `motion`.
+__attribute__((cold, noinline)) bool spelledMeanMotion(const OmmValue& value, NumberText& text,
+                                                       double& motion)
+{
+    const UsualNumber usual = usualOf(value, kMeanMotionField);
+    if (usual.text.length > 0) {
+        text = usual.text;
+        motion = valueOf(usual);
+        return true;
+    }
+    const OmmNumber number = scanOmmNumber(value.text.data(), value.length);
+    if (!number.isNumber)
+        return false;
+    text = numberText(number, kMeanMotionField.width, kMeanMotionField.decimals, putFixed);
+    motion = valueOf(number);
+    return true;
+}
+
+// The eccentricity's text into `text` and its double into `eccentricity`:
+// k x kEccentricityScale where its value is k x 10^-7 for a whole k below
+// 10^7, the double columns 27-33 holding k give; the number's own double
+// where it is not.
+__attribute__((cold, noinline)) bool spelledEccentricity(const OmmValue& value, NumberText& text,
+                                                         double& eccentricity)
+{
+    const UsualNumber usual = usualOf(value, kEccentricityFormat);
+    if (usual.text.length > 0) {
+        text = usual.text;
+        const std::uint64_t digits = digitsOf(usual);
+        if (digits >= kPowersOfTen[usual.decimals]) {  // 1 or more
+            eccentricity = valueOf(usual);
+            return true;
+        }
+        // Below 1, of at most seven decimals: its digits filled to seven are k.
+        const auto k = static_cast<double>(digits * kPowersOfTen[7 - usual.decimals]);
+        eccentricity = (usual.negative ? -k : k) * kEccentricityScale;
+        return true;
+    }
+    OmmCut cut{};
+    cut.eccentricity = scanOmmNumber(value.text.data(), value.length);
+    if (!cut.eccentricity.isNumber)
+        return false;
+    cut.eccentricityDigits = tenMillionthsOf(cut.eccentricity);
+    eccentricity = eccentricityOf(cut);
+    text = cut.eccentricityDigits >= 0 ? textOf(eccentricity, kEccentricityFormat)
+                                       : numberText(cut.eccentricity, kEccentricityFormat.width,
+                                                    kEccentricityFormat.decimals, putFixed);
+    return true;
+}
+
+// A number field's text, an OMM error where the value is no number.
 template <typename Format>
 NumberText numberFieldText(const OmmInput& input, const OmmValue& value, OmmField field,
                            const Format& format)
 {
-    const UsualNumber usual = usualOf(value, format);
-    if (usual.text.length > 0)
-        return usual.text;
-    return numberText(numberOf(input, value, field), format.width, format.decimals, putFixed);
+    NumberText text;
+    if (!spelledText(value, format, text))
+        failValue(input, field, value, "is not a number");
+    return text;
 }
 
 // The fast way: each number's text from its own digits where they are
@@ -375,32 +418,16 @@ void reportOmmRecordFast(OutputFile& output, const OmmInput& input, const OmmFie
                                         kInclinationField);
     texts.raOfNode =
         numberFieldText(input, required(input, fields, kRaOfAscNode), kRaOfAscNode, kRaOfNodeField);
-    // The eccentricity: a usual number of at most seven decimals below 1
-    // is k x 10^-7, k its digits filled to seven.
     const OmmValue& eccentricity = required(input, fields, kEccentricity);
-    const UsualNumber usualEccentricity = usualOf(eccentricity, kEccentricityFormat);
-    if (usualEccentricity.text.length > 0) {
-        texts.eccentricity = usualEccentricity.text;
-        record.eccentricity = eccentricityOfUsual(usualEccentricity);
-    } else {
-        record.eccentricity =
-            eccentricityOfNumber(numberOf(input, eccentricity, kEccentricity), texts.eccentricity);
-    }
+    if (!spelledEccentricity(eccentricity, texts.eccentricity, record.eccentricity))
+        failValue(input, kEccentricity, eccentricity, "is not a number");
     texts.argumentPerigee = numberFieldText(input, required(input, fields, kArgOfPericenter),
                                             kArgOfPericenter, kArgumentPerigeeField);
     texts.meanAnomaly = numberFieldText(input, required(input, fields, kMeanAnomaly), kMeanAnomaly,
                                         kMeanAnomalyField);
     const OmmValue& meanMotion = required(input, fields, kMeanMotion);
-    const UsualNumber usualMeanMotion = usualOf(meanMotion, kMeanMotionField);
-    if (usualMeanMotion.text.length > 0) {
-        texts.meanMotion = usualMeanMotion.text;
-        record.meanMotion = valueOf(usualMeanMotion);
-    } else {
-        const OmmNumber number = numberOf(input, meanMotion, kMeanMotion);
-        texts.meanMotion =
-            numberText(number, kMeanMotionField.width, kMeanMotionField.decimals, putFixed);
-        record.meanMotion = valueOf(number);
-    }
+    if (!spelledMeanMotion(meanMotion, texts.meanMotion, record.meanMotion))
+        failValue(input, kMeanMotion, meanMotion, "is not a number");
     record.epochRevolution = revolutionOf(input, fields);
 
     writeFastReport(output, name, record, texts);
@@ -425,23 +452,6 @@ bool fieldShaped(const OmmValue& value, const Format& format, NumberText& text)
            fieldShapedNumber(value.text.data(), value.length, format.width, format.decimals, text);
 }
 
-// A number field's text of another spelling into `text`: usualNumber's of
-// a plain number, numberText's of any other. False where it is no number.
-template <typename Format>
-__attribute__((cold, noinline)) bool spelledText(const OmmValue& value, const Format& format,
-                                                 NumberText& text)
-{
-    const UsualNumber usual = usualOf(value, format);
-    if (usual.text.length > 0) {
-        text = usual.text;
-        return true;
-    }
-    const OmmNumber number = scanOmmNumber(value.text.data(), value.length);
-    if (number.isNumber)
-        text = numberText(number, format.width, format.decimals, putFixed);
-    return number.isNumber;
-}
-
 // A number field's text into `text`: the value's own characters where it
 // has the field's shape, as nearly every catalog writes it, or
 // spelledText's.
@@ -449,26 +459,6 @@ template <typename Format>
 bool usualText(const OmmValue& value, const Format& format, NumberText& text)
 {
     return fieldShaped(value, format, text) || (value.given && spelledText(value, format, text));
-}
-
-// The mean motion of another spelling than its field's: its text into
-// `text` and its double into `motion`; false where it is no number above
-// zero, for the fast way to take.
-__attribute__((cold, noinline)) bool spelledMeanMotion(const OmmValue& value, NumberText& text,
-                                                       double& motion)
-{
-    const UsualNumber usual = usualOf(value, kMeanMotionField);
-    if (usual.text.length > 0) {
-        text = usual.text;
-        motion = valueOf(usual);
-    } else {
-        const OmmNumber number = scanOmmNumber(value.text.data(), value.length);
-        if (!number.isNumber)
-            return false;
-        text = numberText(number, kMeanMotionField.width, kMeanMotionField.decimals, putFixed);
-        motion = valueOf(number);
-    }
-    return motion > 0.0;
 }
 
 // The mean motion, above zero: its text and double.
@@ -483,25 +473,7 @@ bool meanMotionAtOnce(const OmmValue& value, NumberText& text, double& motion)
         motion = static_cast<double>(digits) / kExactPowersOfTen[kMeanMotionField.decimals];
         return digits > 0;
     }
-    return value.given && spelledMeanMotion(value, text, motion);
-}
-
-// The eccentricity of another spelling than its field's, as the fast way
-// makes it: false where it is no number from 0 to below 1.
-__attribute__((cold, noinline)) bool spelledEccentricity(const OmmValue& value, NumberText& text,
-                                                         double& eccentricity)
-{
-    const UsualNumber usual = usualOf(value, kEccentricityFormat);
-    if (usual.text.length > 0) {
-        text = usual.text;
-        eccentricity = eccentricityOfUsual(usual);
-    } else {
-        const OmmNumber number = scanOmmNumber(value.text.data(), value.length);
-        if (!number.isNumber)
-            return false;
-        eccentricity = eccentricityOfNumber(number, text);
-    }
-    return !std::signbit(eccentricity) && eccentricity < 1.0;
+    return value.given && spelledMeanMotion(value, text, motion) && motion > 0.0;
 }
 
 // The eccentricity, from 0 to below 1: its text and double.
@@ -514,7 +486,8 @@ bool eccentricityAtOnce(const OmmValue& value, NumberText& text, double& eccentr
         eccentricity = static_cast<double>(k) * kEccentricityScale;
         return k < kPowersOfTen[7];
     }
-    return value.given && spelledEccentricity(value, text, eccentricity);
+    return value.given && spelledEccentricity(value, text, eccentricity) &&
+           !std::signbit(eccentricity) && eccentricity < 1.0;
 }
 
 // A count that may be missing: empty where it is; its digits, at most
