@@ -10,7 +10,7 @@
 // once, and takes the focus. Then the runs that go wrong: a cancel, a file
 // changed after it was picked, a pick while the module loads, the same
 // file twice, a file that is not element sets, no WebAssembly, a module
-// that asks for more than the page gives, no JavaScript; a 100,000-record
+// that asks for more than the page gives, no JavaScript; a 120,000-record
 // run with its progress (and its words), no long task on the page's
 // thread and a search through it; the chart; a report written straight
 // to a file; keyboard use; the manifest and icons; and the page kept for
@@ -42,7 +42,7 @@ const [pageDir, goldenDir, examplesDir, outDir] =
     process.argv.slice(2).map((path) => resolve(path));
 // The page's own modules, as built (words.js needs the build's exit_statuses.js).
 const fromPage = (name) => import(pathToFileURL(join(pageDir, name)).href);
-const {ReportSink} = await fromPage('report.js');
+const {RecordStarts, ReportSink} = await fromPage('report.js');
 const {missingImports} = await fromPage('wasi.js');
 const words = await fromPage('words.js');
 
@@ -161,9 +161,11 @@ const namedRecord = (name) => ({
     ]),
     report: Buffer.concat([Buffer.from(`Satellite: ${name}\r\n`), oneRest]),
 });
-// 100,003 records: the example catalog's six again and again, and one to
-// find among them, record 48,001.
-const kRepeats = 16667;
+// 120,001 records: the example catalog's six again and again, and one to
+// find among them, record 48,001. More than a slice of the file (16 MiB)
+// and more than three batches of the report (16 MiB each): the slice the
+// run has read past becomes the fourth batch.
+const kRepeats = 20000;
 const kFoundRecord = 8000 * 6 + 1;
 const toFind = namedRecord('ÉTÉ НАУКА 衛星 Find Me 🛰');
 const large = madeCase(
@@ -207,14 +209,16 @@ const twoLine = madeCase('two-line',
 
 // A header's line feed and "Satellite: " (12 bytes) on both sides of the
 // end of a batch: all before it (-13, -12), cut by it (-11, -6, -1: the
-// line feed alone before it), all behind it (0). The sink finds every
-// header, indexes every record (name, catalog id), and keeps every byte
-// in order, in Blobs or written, batch by batch, to a file. The index
-// takes the records after each batch, as a worker that keeps up does, or
-// only once the report has ended, every batch still held for it, as one
-// that lags does.
+// line feed alone before it), all behind it (0). The finder, taking the
+// report a piece at a time, finds every header; the sink counts them,
+// indexes every record (name, catalog id), and keeps every byte in order,
+// in Blobs or written, batch by batch, to a file. The index takes the
+// records after each batch, as a worker that keeps up does, or only once
+// the report has ended, every batch still held for it, as one that lags
+// does.
 await step('the report sink: records across its batches, to Blobs and to a file', async () => {
     const kBatch = 1024 * 1024;
+    const kPiece = 4093;  // orbsum's writes, as the finder takes them: cut anywhere
     for (const [cut, toFile, lagging] of [[-13, false, false], [-12, true, true],
                                           [-11, false, true], [-6, true, false], [-1, false, false],
                                           [0, true, true]]) {
@@ -246,8 +250,15 @@ await step('the report sink: records across its batches, to Blobs and to a file'
                 // a step at a time, as the worker takes them
             }
         };
+        // The starts found as the run finds them, a piece of orbsum's
+        // writes at a time, the pieces cut apart from the batches.
+        const finder = new RecordStarts();
         for (let at = 0; at < bytes.length; at += kBatch) {
-            sink.write(Uint8Array.from(bytes.subarray(at, at + kBatch)));
+            const batch = Uint8Array.from(bytes.subarray(at, at + kBatch));
+            const starts = [];
+            for (let piece = 0; piece < batch.length; piece += kPiece)
+                finder.take(batch.subarray(piece, piece + kPiece), starts);
+            sink.write(batch, starts);
             if (lagging)
                 continue;
             indexAll();
@@ -751,7 +762,7 @@ await step('a drop anywhere on the page runs the file', async () => {
 });
 
 await step(
-    '100,000 records: progress in words, no long task on the page\'s thread, a search',
+    '120,000 records: progress in words, no long task on the page\'s thread, a search',
     async () => {
         const page = await openPage({
             beforeLoad: (page) => page.call('Page.addScriptToEvaluateOnNewDocument', {
@@ -778,7 +789,7 @@ await step(
                 runs}`,
             'progress');
         await screenshot(page, 'run-under-way.png');
-        const shown = await ranAfter(page, runs, '100,000 records');
+        const shown = await ranAfter(page, runs, '120,000 records');
         await expectRun(page, large, shown, 'picked');
         const seen = await page.valueOf('seen');
         const during = seen.tasks.filter((task) => task.start >= seen.picked);
@@ -831,8 +842,8 @@ await step(
         // Too large to copy: the button says why, in sight.
         const copy = await page.valueOf(
             "({off: document.getElementById('copy').disabled, note: document.getElementById('copy-note').textContent})");
-        if (!copy.off || !copy.note.startsWith('Copy is off: the report is 45 MB'))
-            fail(`copy of a 45 MB report: ${JSON.stringify(copy)}`);
+        if (!copy.off || !copy.note.startsWith('Copy is off: the report is 54 MB'))
+            fail(`copy of a 54 MB report: ${JSON.stringify(copy)}`);
         const byName = await search('FIND me');
         expectEqual('a search by name', byName.count, '1 record matches “FIND me”.');
         expectEqual('its match', byName.matches.join(' | '),
@@ -855,7 +866,7 @@ await step(
         const none = await search('no such satellite');
         expectEqual('a search that finds nothing', none.count,
                     'No record matches “no such satellite”.');
-        console.log(`  searches of 100,003 records: ${
+        console.log(`  searches of 120,001 records: ${
             byName.ms} ms by name (the first: its index made), ${byId.ms} ms by catalog id`);
         await page.close();
     });
@@ -1022,7 +1033,7 @@ await step('straight to a file: the report written as it is made, none of it dow
                })()`);
                expectEqual('large.tle written to a file: its SHA-256', hash,
                            createHash('sha256').update(large.report).digest('hex'));
-               expectIncludes('large.tle to a file', shown.summary, ['100,003 records reported']);
+               expectIncludes('large.tle to a file', shown.summary, ['120,001 records reported']);
                // Nothing is left behind in the page's own storage but the chosen file.
                const left = await page.valueOf(`(async () => {
                    const names = [];

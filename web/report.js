@@ -2,13 +2,14 @@
 // What becomes of the report, batch by batch, in report_worker.js: each
 // batch goes at once to a Blob (which keeps a copy of its own, away from
 // this worker's memory; one Blob of those Blobs is the report) or, when
-// the report goes straight to a file, to the file, and its records are
-// counted; the first records are kept for the preview and the last bytes
-// for the records a failed run ended with. The index (ReportIndex, for
-// the search and the chart) takes each record's block behind that, a step
-// at a time (indexStep), so that the report is whole as soon as its last
-// batch has come, whatever the index still has to do. The report is never
-// held here whole: only the batches the index has not taken yet.
+// the report goes straight to a file, to the file, and its records (found
+// as orbsum wrote them: RecordStarts) are counted; the first records are
+// kept for the preview and the last bytes for the records a failed run
+// ended with. The index (ReportIndex, for the search and the chart) takes
+// each record's block behind that, a step at a time (indexStep), so that
+// the report is whole as soon as its last batch has come, whatever the
+// index still has to do. The report is never held here whole: only the
+// batches the index has not taken yet.
 //
 // Every record's report begins with its header line, "Satellite: " and
 // the name line, at the start of a line: the block before it ends with
@@ -32,7 +33,9 @@ const kShortestRecordBytes = 422;
 // number at its widest).
 const kTailBytes = 4096;
 const kLastRecords = 3;
-const kStepBytes = 1024 * 1024;  // of records the index takes at one step
+// Of records the index takes at one step: a batch that comes meanwhile
+// waits for the step (one of 1 MiB kept it 6 to 9 ms).
+const kStepBytes = 256 * 1024;
 const kPreviewRecords = 200;
 const kPreviewBytesAtMost = 4 * 1024 * 1024;  // far above 200 records: odd records are cut sooner
 
@@ -91,6 +94,54 @@ function recordTexts(bytes)
     return text.slice(first).split(/(?<=\n)(?=Satellite: )/);
 }
 
+// Where the report's records begin, found as the report is written, a
+// piece at a time in its order. run_worker.js finds them in each piece
+// orbsum writes, while its bytes are still in the processor's cache, and
+// hands them on with the batch: for 100,000 records that took the run 8
+// to 14 ms, where the search in each batch as the report worker got it
+// waited on memory at every record, 20 to 29 ms of that worker's time,
+// which its Blobs need.
+export class RecordStarts {
+    constructor()
+    {
+        this.size = 0;         // the report's bytes taken
+        this.nextSearch = -1;  // where the next header's line feed may stand at the earliest
+        // The last bytes taken, one fewer than a header: at first a line
+        // feed in front of the report (at -1), so that its first header is
+        // found as every other.
+        this.seam = kHeader.subarray(0, 1);
+    }
+
+    // The next `bytes` of the report: pushes on `starts` where each record
+    // begins whose "Satellite: " begins in them (its place in the report),
+    // the one whose line feed ends the bytes before them included.
+    take(bytes, starts)
+    {
+        // `at`: where the header's line feed stands in the report.
+        const found = (at) => {
+            starts.push(at + 1);
+            this.nextSearch = at + kShortestRecordBytes;
+        };
+        // The seam and the start of `bytes`: a header found there begins
+        // in the seam, or is found below. Headers are far apart: one at
+        // most begins in the seam.
+        const seamStart = this.size - this.seam.length;
+        const around = joined(this.seam, bytes.subarray(0, kHeader.length - 1));
+        searchHeaders(around, Math.max(0, this.nextSearch - seamStart), (at) => {
+            if (at < this.seam.length)
+                found(seamStart + at);
+            return around.length;
+        });
+        searchHeaders(bytes, Math.max(0, this.nextSearch - this.size), (at) => {
+            found(this.size + at);
+            return this.nextSearch - this.size;
+        });
+        this.seam =
+            (bytes.length >= kHeader.length - 1 ? bytes : around).slice(-(kHeader.length - 1));
+        this.size += bytes.length;
+    }
+}
+
 export class ReportSink {
     // `file`: null for Blobs, or where each batch is written, as
     // write(bytes) (which takes the bytes as they are, in order);
@@ -101,16 +152,11 @@ export class ReportSink {
         this.size = 0;
         this.parts = [];  // Blobs of a batch each, in the report's order
         this.records = 0;
-        this.nextSearch = -1;  // where the next header's line feed may stand at the earliest
-        // The last bytes taken, one fewer than a header: at first a line
-        // feed in front of the report (at -1), so that its first header is
-        // found as every other.
-        this.seam = kHeader.subarray(0, 1);
         this.preview = null;
         this.previewEnd = -1;  // where the record behind the preview begins, once known
         // The last kTailBytes of the report, the line feed in front of it
         // among them while it is shorter.
-        this.tail = this.seam;
+        this.tail = kHeader.subarray(0, 1);
         this.ended = false;
         this.index = new ReportIndex(expected);
         // Where the records begin that the index has not taken yet, from
@@ -122,12 +168,17 @@ export class ReportSink {
     }
 
     // The next batch of the report, `bytes`, which the sink may keep until
-    // the index has taken its records: counted, handed on, and queued for
-    // the index.
-    write(bytes)
+    // the index has taken its records, and `starts`, where the records
+    // begin that begin in it (RecordStarts): counted, handed on, and queued
+    // for the index.
+    write(bytes, starts)
     {
         const start = this.size;
-        this.countRecords(bytes);
+        for (const recordStart of starts) {
+            if (++this.records === kPreviewRecords + 1)
+                this.previewEnd = recordStart;
+            this.unindexed.push(recordStart);
+        }
         this.size += bytes.length;
         // The preview lies in the first batch: 200 records are far less.
         if (this.preview === null)
@@ -204,35 +255,6 @@ export class ReportSink {
                 break;
         }
         this.index.add(block, 0, block.length, start);
-    }
-
-    // Counts the headers whose "Satellite: " begins in `bytes`, the one
-    // whose line feed ends the bytes before them included.
-    countRecords(bytes)
-    {
-        // `at`: where the header's line feed stands in the report.
-        const counted = (at) => {
-            if (++this.records === kPreviewRecords + 1)
-                this.previewEnd = at + 1;
-            this.unindexed.push(at + 1);
-            this.nextSearch = at + kShortestRecordBytes;
-        };
-        // The seam and the start of `bytes`: a header found there begins
-        // in the seam, or is found below. Headers are far apart: one at
-        // most begins in the seam.
-        const seamStart = this.size - this.seam.length;
-        const around = joined(this.seam, bytes.subarray(0, kHeader.length - 1));
-        searchHeaders(around, Math.max(0, this.nextSearch - seamStart), (at) => {
-            if (at < this.seam.length)
-                counted(seamStart + at);
-            return around.length;
-        });
-        searchHeaders(bytes, Math.max(0, this.nextSearch - this.size), (at) => {
-            counted(this.size + at);
-            return this.nextSearch - this.size;
-        });
-        this.seam =
-            (bytes.length >= kHeader.length - 1 ? bytes : around).slice(-(kHeader.length - 1));
     }
 
     // The end of the report: its last record's block is whole, for the

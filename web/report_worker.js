@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The report of one run, beside the run: run_worker.js hands over each
-// batch of the report as orbsum makes it, and this worker counts its
-// records and makes it into Blobs (ReportSink) as it comes, while the run
-// goes on, on another processor, and indexes its records (ReportIndex)
-// behind that; or, when the report goes to a file the user chose, copies
+// batch of the report as orbsum makes it, with where its records begin,
+// and this worker counts them and makes the batch into a Blob (ReportSink)
+// as it comes, while the run goes on, on another processor, and indexes
+// its records (ReportIndex) behind that; or, when the report goes to a file the user chose, copies
 // it there from the file of the page's own storage that the run wrote
 // (run_worker.js) once the run is done. The page posts {port, handle,
 // expected}: the MessagePort on which the run sends {batch: ArrayBuffer,
-// length} for each batch and then {end, staged}, and null or the
+// length, starts} for each batch and then {end, staged}, and null or the
 // FileSystemFileHandle of the file to write, and about how many records
 // the report will have. The page gets back
 //     {report: ReportSink.finish()}  once the report is whole (and, with
@@ -93,7 +93,7 @@ self.onmessage = ({data}) => {
     sink = new ReportSink(handle === null ? null : {write: () => {}}, expected);
     port.onmessage = async ({data: part}) => {
         if (part.batch !== undefined) {
-            sink.write(new Uint8Array(part.batch, 0, part.length));
+            sink.write(new Uint8Array(part.batch, 0, part.length), part.starts);
             indexSoon();
             return;
         }
