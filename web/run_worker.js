@@ -224,6 +224,7 @@ function runOrbsum({module, file, port}, staging)
         stderr,
     });
     report.end(staging?.name ?? null);
+    ready.length = 0;  // this worker stays for the stopped record's lines: it holds no batch
     // After the run, from the bytes it read (a run that read none reads
     // them here): the report worker takes the last batch meanwhile.
     const kind = kindOf(fileInput.head ?? bytesOf(file, 0, kHeadBytes));
