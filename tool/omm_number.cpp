@@ -137,20 +137,20 @@ OmmNumber scanOmmNumber(const char* text, std::size_t length)
     const int integerDigits = takeDigits(c, end, number.whole);
     number.count = integerDigits;
     number.magnitude = integerDigits;
+    const char* const point = c;
     if (c < end && *c == '.') {
-        number.fraction = ++c;
+        ++c;
         if (integerDigits == 0) {
             number.magnitude = -skipZeros(c, end);
             number.first = c;
         }
         number.count += takeDigits(c, end, number.whole);
-        number.decimals = static_cast<int>(c - number.fraction);
     }
-    if (zeros + integerDigits + number.decimals == 0)
+    const bool digitsBehindPoint = c - point > 1;
+    if (zeros + integerDigits == 0 && !digitsBehindPoint)
         return number;  // no digit: "", "-", ".", "e5"
     if (number.count > 0)
         number.trailingZeros = zerosAtTheEnd(number.count, c - 1);
-    number.plain = true;
     if (c < end && (*c == 'e' || *c == 'E')) {
         ++c;
         bool negativeExponent = false;
@@ -164,7 +164,6 @@ OmmNumber scanOmmNumber(const char* text, std::size_t length)
         for (; c < end && isDigit(*c); ++c)
             exponent = exponent < 9999 ? exponent * 10 + (*c - '0') : 9999;  // no further growth
         number.magnitude += negativeExponent ? -exponent : exponent;
-        number.plain = false;
     }
     number.isNumber = c == end;  // nothing behind the number: not "12 34", "1.2.3", "0x1A"
     return number;
@@ -239,24 +238,20 @@ Word wholeNumberOf(const char* text, std::size_t length)
     return word;
 }
 
-namespace {
-
-// The text of a number with an exponent ("-1.6E-7") whose value has at
-// most `decimals` decimals, and at most 15 digits with them: its digits
-// moved to their places, zeros around them, blanks in front. Its length
-// 0 where the value has more.
-NumberText shiftedText(const OmmNumber& number, std::size_t width, int decimals)
+NumberText numberText(const OmmNumber& number, std::size_t width, int decimals, PutFixed put)
 {
     // The report's decimals are 4 to 8: the digits' room holds 16.
     assert(decimals >= 0 && decimals <= 16);
     NumberText text;  // only the first `length` characters are set
-    text.length = 0;
     // |value| x 10^decimals = whole x 10^shift, a whole number where the
     // zeros at the end of the digits make up for a negative shift.
     const int shift = number.magnitude - number.count + decimals;
     if (number.count > 19 ||
-        (number.count > 0 && (shift < -number.trailingZeros || number.count + shift > 15)))
+        (number.count > 0 && (shift < -number.trailingZeros || number.count + shift > 15))) {
+        const char* const end = put(text.chars.data(), valueOf(number), width, decimals);
+        text.length = static_cast<std::size_t>(end - text.chars.data());
         return text;
+    }
     std::uint64_t scaled = 0;
     if (number.count > 0)
         scaled =
@@ -276,41 +271,6 @@ NumberText shiftedText(const OmmNumber& number, std::size_t width, int decimals)
     char* const at = padTo(text.chars.data(), width, length);
     std::memcpy(at, first, length);
     text.length = static_cast<std::size_t>(at - text.chars.data()) + length;
-    return text;
-}
-
-}  // namespace
-
-NumberText numberText(const OmmNumber& number, std::size_t width, int decimals, PutFixed put)
-{
-    const int integerDigits = number.magnitude > 0 ? number.magnitude : 0;
-    NumberText text;  // only the first `length` characters are set
-    if (!number.plain) {
-        text = shiftedText(number, width, decimals);
-        if (text.length > 0)
-            return text;
-    }
-    if (!number.plain || number.decimals > decimals || integerDigits + decimals > 15) {
-        const char* const end = put(text.chars.data(), valueOf(number), width, decimals);
-        text.length = static_cast<std::size_t>(end - text.chars.data());
-        return text;
-    }
-    const int written =
-        (number.negative ? 1 : 0) + (integerDigits > 0 ? integerDigits : 1) + 1 + decimals;
-    const auto length = static_cast<std::size_t>(written);
-    char* at = padTo(text.chars.data(), width, length);
-    if (number.negative)
-        *at++ = '-';
-    if (integerDigits == 0)
-        *at++ = '0';
-    std::memcpy(at, number.first, static_cast<std::size_t>(integerDigits));
-    at += integerDigits;
-    *at++ = '.';
-    if (number.decimals > 0)
-        std::memcpy(at, number.fraction, static_cast<std::size_t>(number.decimals));
-    std::memset(at + number.decimals, '0', static_cast<std::size_t>(decimals - number.decimals));
-    at += decimals;
-    text.length = static_cast<std::size_t>(at - text.chars.data());
     return text;
 }
 

@@ -19,16 +19,13 @@
 
 // What a scan of a number's text finds.
 struct OmmNumber {
-    bool isNumber;         // the whole text is one number of OMM's syntax
-    bool negative;         // a minus in front, of zero too
-    const char* first;     // the first significant digit; a point may stand among them
-    int count;             // significant digits from `first` on, zeros at the end included
-    int trailingZeros;     // how many of those are zeros at the end
-    std::uint64_t whole;   // the digits' number, where count <= 19
-    int magnitude;         // the value is 0.d1d2d3... x 10^magnitude (no digits: zero)
-    bool plain;            // no exponent: the digits stand as the report prints them
-    const char* fraction;  // the digits behind the point (plain texts), `decimals` of them
-    int decimals;
+    bool isNumber;        // the whole text is one number of OMM's syntax
+    bool negative;        // a minus in front, of zero too
+    const char* first;    // the first significant digit; a point may stand among them
+    int count;            // significant digits from `first` on, zeros at the end included
+    int trailingZeros;    // how many of those are zeros at the end
+    std::uint64_t whole;  // the digits' number, where count <= 19
+    int magnitude;        // the value is 0.d1d2d3... x 10^magnitude (no digits: zero)
 };
 
 // The scan of the `length` bytes at `text`.
@@ -57,10 +54,10 @@ Word wholeNumberOf(const char* text, std::size_t length);
 
 // The number's text as the report prints it in `width` with `decimals`:
 // where its value has at most `decimals` decimals, however it is written
-// ("0.5", "5E-1"), and its digits, once zeros fill the decimals, are at
-// most 15, its own digits in their places, zeros around them, blanks in
-// front; otherwise the text `put` makes of valueOf's double (putFixed, or
-// its plain twin).
+// ("0.5", "5E-1"), it is written with at most 19 significant digits, and
+// its digits, once zeros fill the decimals, are at most 15, its own
+// digits in their places, zeros around them, blanks in front; otherwise
+// the text `put` makes of valueOf's double (putFixed, or its plain twin).
 //
 // Exact: the digits make a whole N = |number| x 10^decimals below 10^15,
 // and the double lies within N x 2^-53 < 0.12 units of the last decimal of
