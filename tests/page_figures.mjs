@@ -20,6 +20,11 @@
 //               file picker stubbed with a file of the page's own storage,
 //               in a profile on disk)
 //     to-file-no-index  the same without its index
+//     timeline  the page with marks from the pick on, printed each round:
+//               each slice read, each batch come to the report worker and
+//               made a Blob, the run's end (with the time the run spent
+//               copying the report into batches), the report whole, and
+//               the result shown from: where the page's time goes
 // (default node,floor,page), and SIZES the slice and batch sizes to try,
 // each SLICE/BATCH in MiB or one number for both (default 64): every page
 // and floor is run with each, its kSliceBytes and kBatchBytes set so in a
@@ -269,6 +274,8 @@ async function pageRun(url, toFile)
         clearInterval(sampler);
         const browserPeak = [...most.values()].reduce((sum, share) => sum + share, 0);
         const figures = await page.valueOf('window.figures');
+        const marks = await page.valueOf(`(window.marks ?? []).map(([what, at]) =>
+            \`\${what} \${(at - performance.timeOrigin - window.figures.picked).toFixed(1)}\`)`);
         const {processInfo} = await browser.send('SystemInfo.getProcessInfo');
         const renderers = processInfo.filter((process) => process.type === 'renderer');
         const peak = Math.max(...renderers.map((process) => memoryOf(process.id).peak));
@@ -278,6 +285,7 @@ async function pageRun(url, toFile)
             peak,
             browserPeak,
             search: await searchTime(page),
+            marks,
         };
     } finally {
         await browser.close();
@@ -291,6 +299,60 @@ const said = (row) => `${row.ms.toFixed(0)} ms (${row.toNode.toFixed(2)}x node${
     row.browserPeak.toFixed(
         0)} MB${Number.isNaN(row.search) ? '' : `, a search ${row.search.toFixed(0)} ms`}`;
 
+// The marks of the timeline: each worker keeps its own and posts them
+// with its last message, the page gathers them (window.marks), each as
+// [what, the time since the page's time origin of the browser's].
+function timelineEdits()
+{
+    const marking = `
+const marks = [];
+const mark = (what) => marks.push([what, performance.timeOrigin + performance.now()]);
+`;
+    return [
+        [
+            'run_worker.js', 'const kProgressMs = 100;\n',
+            `const kProgressMs = 100;\n${marking}let copyingMs = 0;\n`
+        ],
+        [
+            'run_worker.js', '            this.sliceStart = position;\n',
+            "            this.sliceStart = position;\n            mark('slice read');\n"
+        ],
+        [
+            'run_worker.js',
+            '    write(bytes)\n    {\n        for (let at = 0; at < bytes.length;) {',
+            '    write(bytes)\n    {\n        const begun = performance.now();\n        this.copy(bytes);\n' +
+                '        copyingMs += performance.now() - begun;\n    }\n\n    copy(bytes)\n    {\n' +
+                '        for (let at = 0; at < bytes.length;) {'
+        ],
+        [
+            'run_worker.js', '    report.end(staging?.name ?? null);\n',
+            '    mark(`ran (copying the report ${copyingMs.toFixed(1)} ms)`);\n    report.end(staging?.name ?? null);\n'
+        ],
+        ['run_worker.js', 'stderr: stderr.text, kind}});', 'stderr: stderr.text, kind}, marks});'],
+        ['report_worker.js', 'let sink = null;\n', `let sink = null;\n${marking}`],
+        [
+            'report_worker.js',
+            '            sink.write(new Uint8Array(part.batch, 0, part.length), part.starts);\n',
+            "            mark('batch came');\n" +
+                '            sink.write(new Uint8Array(part.batch, 0, part.length), part.starts);\n' +
+                "            mark('its Blob made');\n"
+        ],
+        [
+            'report_worker.js', '        self.postMessage({report});',
+            "        mark('report whole');\n        self.postMessage({report, marks});"
+        ],
+        [
+            'page.js', 'function heard(run, data)\n{\n',
+            'window.marks = [];\nfunction heard(run, data)\n{\n    window.marks.push(...(data.marks ?? []));\n'
+        ],
+        [
+            'page.js', '    const {source, handle, report} = run;\n',
+            "    window.marks.push(['result shown from', performance.timeOrigin + performance.now()]);\n" +
+                '    const {source, handle, report} = run;\n'
+        ],
+    ];
+}
+
 const first = nodeRunner();  // also the report's size, for the floor
 console.log(`${catalog}: ${statSync(catalog).size} bytes in, ${first.size} bytes of report`);
 const edits = {
@@ -300,6 +362,7 @@ const edits = {
     ]],
     'no-chart': [['report_index.js', '        this.addSizes(bytes, from, to);\n', '']],
     'to-file': [],
+    'timeline': timelineEdits(),
 };
 edits['to-file-no-index'] = edits['no-index'];
 const runs = [];  // {name, size, url}
@@ -328,6 +391,9 @@ try {
                 row.toFloor = row.ms / floors.get(run.size);
             rows.get(`${run.name} ${run.size.name}`).push(row);
             console.log(`  ${run.name} ${run.size.name}: ${said(row)}`);
+            if (row.marks.length > 0)
+                console.log(
+                    `    ms from the pick: ${row.marks.join(', ')}, shown ${row.ms.toFixed(1)}`);
         }
     }
     console.log(`medians of ${rounds} rounds:`);

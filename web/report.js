@@ -97,10 +97,10 @@ function recordTexts(bytes)
 // Where the report's records begin, found as the report is written, a
 // piece at a time in its order. run_worker.js finds them in each piece
 // orbsum writes, while its bytes are still in the processor's cache, and
-// hands them on with the batch: for 100,000 records that took the run 8
-// to 14 ms, where the search in each batch as the report worker got it
-// waited on memory at every record, 20 to 29 ms of that worker's time,
-// which its Blobs need.
+// hands them on with the batch. In each batch as the report worker got it
+// the search waited on memory at every record, on the time that worker's
+// Blobs need: for the 45 MB report of 100,000 records 20 to 29 ms there,
+// 8 to 14 ms in the pieces just written (timed in Node, the search alone).
 export class RecordStarts {
     constructor()
     {
