@@ -514,6 +514,7 @@ async function load()
                         'give: the module and the page are of different builds');
     module = compiled;
     startSpare();
+    layOutResultOnce();
     document.body.dataset.ready = 'yes';
     if (pending !== null) {
         const source = pending;
@@ -522,6 +523,27 @@ async function load()
     } else {
         sayReady();
     }
+}
+
+// The result's first layout in a new page costs 5 to 15 ms (its heading's
+// and words' fonts at their sizes, the search field's inner parts), which
+// would fall on the end of the first run: it is laid out once here instead,
+// unseen, as no frame is drawn between its being shown and hidden again. At
+// a run's end it then took 4.5 ms where it took 12.8 (medians of 6 rounds
+// of the timeline of `node --experimental-websocket tests/page_figures.mjs
+// 6 CATALOG build/wasi/web floor,timeline 16`, 100,000 records).
+function layOutResultOnce()
+{
+    const result = $('result');
+    $('title').textContent = 'catalog.tle';
+    $('summary').textContent = 'Done: 1 record reported.';
+    result.style.visibility = 'hidden';
+    result.hidden = false;
+    void result.offsetHeight;
+    result.hidden = true;
+    result.style.visibility = '';
+    $('title').textContent = '';
+    $('summary').textContent = '';
 }
 
 // Reports on their way to a chosen file that a cancel or a closed page
