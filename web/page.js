@@ -525,13 +525,14 @@ async function load()
     }
 }
 
-// The result's first layout in a new page costs 5 to 15 ms (its heading's
-// and words' fonts at their sizes, the search field's inner parts), which
-// would fall on the end of the first run: it is laid out once here instead,
-// unseen, as no frame is drawn between its being shown and hidden again. At
-// a run's end it then took 4.5 ms where it took 12.8 (medians of 6 rounds
-// of the timeline of `node --experimental-websocket tests/page_figures.mjs
-// 6 CATALOG build/wasi/web floor,timeline 16`, 100,000 records).
+// The result's first layout in a new page (its heading's and words' fonts
+// at their sizes, the search field's inner parts) would fall on the end of
+// the first run: it is laid out once here instead, unseen, as no frame is
+// drawn between its being shown and hidden again. The result then stood
+// shown 35 ms after a run's end reached showDone, where it took 49 (the
+// "result shown from" and "shown" marks, medians of 9 rounds, of `node
+// --experimental-websocket tests/page_figures.mjs 9 CATALOG build/wasi/web
+// timeline 16`, 100,000 records, beside the page as it was).
 function layOutResultOnce()
 {
     const result = $('result');
