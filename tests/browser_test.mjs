@@ -625,6 +625,12 @@ const kExampleChart =
 
 await step('runs: golden reports shown, summed up once and downloaded; the chart', async () => {
     const page = await openPage();
+    // A new page shows no result, though it lays one out unseen as it loads.
+    const newResult = "['result', 'title', 'summary'].map((id) => document.getElementById(id))" +
+                      '.map((e) => `${e.hidden} ${e.style.visibility}${e.id === "result" ? ' +
+                      '"" : e.textContent}`).join("|")';
+    expectEqual('a new page: result hidden, heading and summary empty',
+                await page.valueOf(newResult), 'true |false |false ');
     for (const test of [example, mixed, unicode, failed, empty])
         await expectRun(page, test, await pickAndRun(page, test.input), 'picked');
     // The example on the first screen is a golden case, as it stands.
