@@ -100,7 +100,9 @@ function recordTexts(bytes)
 // hands them on with the batch. In each batch as the report worker got it
 // the search waited on memory at every record, on the time that worker's
 // Blobs need: for the 45 MB report of 100,000 records 20 to 29 ms there,
-// 8 to 14 ms in the pieces just written (timed in Node, the search alone).
+// 8 to 14 ms in the pieces just written (timed in Node, the search alone,
+// its code warm; the first search of a new process, before its loop is
+// machine code, took 29 to 47 ms in pieces of 1 MiB).
 export class RecordStarts {
     constructor()
     {

@@ -43,7 +43,8 @@ const kProgressMs = 100;
 // the system a page at a time as it is first written, on the run's own
 // time: copying the 45 MB report of 100,000 records into new batches took
 // the run 27 to 31 ms, into batches so readied 7 to 14 ms (the copying of
-// the timeline of tests/page_figures.mjs, before the run also found the
+// the timeline of `node --experimental-websocket tests/page_figures.mjs 5
+// CATALOG build/wasi/web timeline 16`, before the run also found the
 // record starts in that time: RecordStarts). So this worker
 // readies batches of kReadyBytes in all (their memory written once) while
 // it waits for its run, enough for a report of about 70,000 records, and
